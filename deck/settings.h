@@ -1,0 +1,82 @@
+// The settings kept in vellumar.ini: the card window's placement and card font, the last card
+// shown, the modem's port and the return address. The window hands its values in and applies
+// what comes back; nothing here knows about widgets.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace deck {
+
+enum class Pitch { fpdefault, fpfixed, fpvariable };
+
+// The stored words of a pitch ("fpdefault", "fpfixed", "fpvariable"), matched exactly.
+const char* pitchword(Pitch pitch);
+std::optional<Pitch> pitchfromword(std::string_view word);
+
+inline constexpr std::int32_t clWindowText = -2147483640;  // 0x80000008, a system colour
+
+struct CardFont {
+    std::int32_t color = clWindowText;  // 0x00BBGGRR, or a system colour with the top bit set
+    std::int32_t height = -13;          // negative: the character height in pixels
+    std::string name = "System";
+    Pitch pitch = Pitch::fpdefault;
+    int size = 10;  // points
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeout = false;
+};
+
+// The card window's outer frame and card font, as applied and as stored.
+struct WindowValues {
+    int top = 0;
+    int left = 0;
+    int height = 338;
+    int width = 465;
+    CardFont font;
+};
+
+// The client area of a full-screen window on the primary screen.
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+
+struct StartupSettings {
+    bool firstrun = false;
+    WindowValues window;
+    int lastcard = 1;
+    std::string commport = "COM1";
+    std::array<std::string, 4> returnaddress;
+    // "Unable to write to <path>" when the first run's defaults could not be written.
+    std::optional<std::string> writefailure;
+};
+
+inline constexpr std::int32_t firstrunmark = -640;  // a stored Top of this means a first run
+
+// homedir + "/vellumar.ini".
+std::string settingspath(std::string_view homedir);
+
+// The start-up read. `current` holds the window's designed values, the defaults of every key.
+// A first run (no usable Position/Top) places the window from `screen` and writes the defaults.
+StartupSettings readsettings(const std::string& path, const WindowValues& current,
+                             ScreenSize screen);
+
+// The window, font and current card, written on every resize and font change. These and the
+// writers below raise ProfileWriteError when the file refuses the write.
+void writeinifile(const std::string& path, const WindowValues& values, int curcard);
+
+// Params/LastCard alone, written when the card window closes.
+void writelastcard(const std::string& path, int curcard);
+
+// Comm Port/Port, written by the modem setup.
+void writeport(const std::string& path, std::string_view port);
+
+// Return Address/Line 1 to Line 4, written by the return address window.
+void writereturnaddress(const std::string& path, const std::array<std::string, 4>& lines);
+
+}  // namespace deck
