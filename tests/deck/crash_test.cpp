@@ -1,0 +1,106 @@
+// A process that dies at any moment of a save must leave a whole deck behind: vellumar.db holds
+// the old deck or the new one, and vellumar.bak holds a whole deck too.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "deck/deckfile.h"
+#include "tests/support/scratchdir.h"
+
+namespace {
+
+using deck::CardTable;
+using testsupport::ScratchDir;
+
+// Every card of generation g names g, and the deck has a size that depends on g, so a deck
+// mixed from two generations or cut short shows.
+int cardsof(int generation) { return 150 + generation % 100; }
+
+void makedeck(CardTable& t, int generation) {
+    t.release();
+    std::vector<std::string> texts;
+    for (int i = 0; i < cardsof(generation); ++i)
+        texts.push_back("Card " + std::to_string(i) + " of generation " + std::to_string(generation) +
+                        "\r\n12 Long Street\r\nSpringfield\r\n555-0100\r\n" + std::string(300, '.'));
+    t.insertall(std::vector<std::string_view>(texts.begin(), texts.end()));
+}
+
+// The generation of a whole deck file, or -1.
+int wholegeneration(const ScratchDir& dir, const char* which) {
+    const std::filesystem::path scratch = dir / "check";
+    std::filesystem::create_directory(scratch);
+    std::filesystem::copy_file(dir / which, scratch / "vellumar.db",
+                               std::filesystem::copy_options::overwrite_existing);
+    CardTable t;
+    const auto report = deck::loadcards(t, scratch);
+    if (!report.present || !report.damage.empty() || t.numcards == 0) return -1;
+    const std::string first(t.card(1));
+    const auto at = first.find("generation ");
+    if (at == std::string::npos) return -1;
+    const int generation = std::stoi(first.substr(at + 11));
+    if (t.numcards != cardsof(generation)) return -1;
+    const std::string mark = "of generation " + std::to_string(generation) + "\r\n";
+    for (int k = 1; k <= t.numcards; ++k)
+        if (t.card(k).find(mark) == std::string_view::npos) return -1;
+    return generation;
+}
+
+[[noreturn]] void saveforever(const ScratchDir& dir, int pipefd) {
+    CardTable t;
+    deck::loadcards(t, dir.path());
+    int generation = wholegeneration(dir, "vellumar.db");
+    for (;;) {
+        makedeck(t, ++generation);
+        if (!deck::savecards(t, dir.path()).ok) _exit(3);
+        if (write(pipefd, &generation, sizeof generation) != sizeof generation) _exit(4);
+    }
+}
+
+TEST(CrashDuringSave, EveryKillLeavesWholeDecks) {
+    ScratchDir dir;
+    CardTable t;
+    for (int g = 0; g < 2; ++g) {
+        makedeck(t, g);
+        ASSERT_TRUE(deck::savecards(t, dir.path()).ok);
+    }
+    std::mt19937 random(20261220);
+    std::uniform_int_distribution<int> delay(0, 15000);
+    int lastsaved = 1;
+    for (int kill = 0; kill < 200; ++kill) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            saveforever(dir, fds[1]);
+        }
+        close(fds[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(2000 + delay(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself: " << status;
+        int generation = 0;
+        while (read(fds[0], &generation, sizeof generation) == sizeof generation)
+            lastsaved = generation;
+        close(fds[0]);
+
+        const int db = wholegeneration(dir, "vellumar.db");
+        const int bak = wholegeneration(dir, "vellumar.bak");
+        ASSERT_GE(db, lastsaved) << "kill " << kill << ": vellumar.db is not whole or is older";
+        ASSERT_LE(db, lastsaved + 1) << "kill " << kill;
+        ASSERT_GE(bak, 0) << "kill " << kill << ": vellumar.bak is not whole";
+        ASSERT_LT(bak, db) << "kill " << kill;
+        ASSERT_GE(bak, db - 2) << "kill " << kill;
+        lastsaved = db;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+#include "deck/deckfile.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/scratchdir.h"
+
+namespace {
+
+using deck::CardTable;
+using testsupport::readfile;
+using testsupport::ScratchDir;
+using testsupport::writefile;
+namespace fs = std::filesystem;
+
+std::vector<std::string> contents(const CardTable& t) {
+    std::vector<std::string> out;
+    for (int k = 1; k <= t.numcards; ++k) out.emplace_back(t.card(k));
+    return out;
+}
+
+void fill(CardTable& t, const std::vector<std::string>& texts) {
+    for (const auto& s : texts) {
+        t.cards[0] = s;
+        t.insertcard();
+    }
+}
+
+std::string record(std::string_view text) {
+    const std::size_t l = text.size() + 1;
+    return std::string{static_cast<char>(l & 0xFF), static_cast<char>(l >> 8)} + std::string(text) +
+           '\0';
+}
+
+std::vector<std::string> files(const ScratchDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(DeckFile, TwoCardsAreSixteenBytes) {
+    ScratchDir dir;
+    CardTable t;
+    fill(t, {"Bob\r\n", "Ann\r\n"});
+    t.deckchanged = true;
+    const auto report = deck::savecards(t, dir.path());
+    ASSERT_TRUE(report.ok) << report.reason;
+    EXPECT_FALSE(t.deckchanged);
+    const std::string expected("\x06\x00"
+                               "Ann\r\n\x00"
+                               "\x06\x00"
+                               "Bob\r\n\x00",
+                               16);
+    EXPECT_EQ(readfile(dir / "vellumar.db"), expected);
+    EXPECT_EQ(files(dir), (std::vector<std::string>{"vellumar.db"}));  // no backup step yet
+}
+
+TEST(DeckFile, LoadsRecordsSortedAndSkipsEmptyLengths) {
+    ScratchDir dir;
+    // Out of order, with L = 0 and a negative L between records, and a record without its NUL
+    // at the end of the file.
+    writefile(dir / "vellumar.db",
+              record("Zed\r\n") + std::string("\x00\x00", 2) + record("adams\r\n") +
+                  std::string("\xFF\xFF") + record("Miller\r\n") + std::string("\x03\x00" "Pam", 5));
+    CardTable t;
+    const auto report = deck::loadcards(t, dir.path());
+    EXPECT_TRUE(report.present);
+    EXPECT_TRUE(report.damage.empty()) << report.damage;
+    EXPECT_EQ(contents(t), (std::vector<std::string>{"adams\r\n", "Miller\r\n", "Pam", "Zed\r\n"}));
+    EXPECT_FALSE(t.deckchanged);
+}
+
+TEST(DeckFile, TextEndsAtItsFirstNul) {
+    ScratchDir dir;
+    writefile(dir / "vellumar.db", std::string("\x06\x00" "Ab\x00" "zz\x00", 8));
+    CardTable t;
+    deck::loadcards(t, dir.path());
+    EXPECT_EQ(contents(t), (std::vector<std::string>{"Ab"}));
+}
+
+TEST(DeckFile, MissingAndEmptyFiles) {
+    ScratchDir dir;
+    CardTable t;
+    auto report = deck::loadcards(t, dir.path());
+    EXPECT_FALSE(report.present);
+    EXPECT_TRUE(report.missing);
+    EXPECT_EQ(t.numcards, 0);
+
+    writefile(dir / "vellumar.db", "");
+    report = deck::loadcards(t, dir.path());
+    EXPECT_TRUE(report.present);
+    EXPECT_TRUE(report.damage.empty());
+    EXPECT_EQ(t.numcards, 0);
+}
+
+TEST(DeckFile, CutRecordsKeepTheWholeRecordsBefore) {
+    const std::string two = record("Ann\r\n") + record("Bob\r\n");  // 16 bytes
+    struct Case {
+        std::string tail;
+        std::string damage;
+    } cases[] = {
+        {"\x09", "the length of record 3 at byte 16 is cut short"},
+        {std::string("\x09\x00" "Cl", 4), "record 3 at byte 16 is cut short: 2 of its 9 bytes are there"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        writefile(dir / "vellumar.db", two + c.tail);
+        CardTable t;
+        const auto report = deck::loadcards(t, dir.path());
+        EXPECT_EQ(report.damage, c.damage);
+        EXPECT_EQ(contents(t), (std::vector<std::string>{"Ann\r\n", "Bob\r\n"}));
+        EXPECT_FALSE(t.deckchanged);
+    }
+}
+
+TEST(DeckFile, KeepsTheFirst5000RecordsAndCountsTheRest) {
+    ScratchDir dir;
+    std::string bytes;
+    for (int i = 0; i < 5003; ++i) bytes += record("Card " + std::to_string(100000 + i));
+    writefile(dir / "vellumar.db", bytes);
+    CardTable t;
+    const auto report = deck::loadcards(t, dir.path());
+    EXPECT_EQ(t.numcards, 5000);
+    EXPECT_EQ(report.leftout, 3);
+    EXPECT_EQ(t.card(5000), "Card 104999");
+    EXPECT_FALSE(t.deckchanged);
+}
+
+// Cards equal but for letter case come back in the opposite order after every load, since each
+// record goes before the equal cards already loaded.
+TEST(DeckFile, EqualCardsSwapAtEachLoadAndSave) {
+    ScratchDir dir;
+    CardTable t;
+    fill(t, {"smith\r\n", "Adams\r\n"});
+    fill(t, {"SMITH\r\n"});
+    ASSERT_EQ(contents(t), (std::vector<std::string>{"Adams\r\n", "SMITH\r\n", "smith\r\n"}));
+    for (const auto& expected : {std::vector<std::string>{"Adams\r\n", "smith\r\n", "SMITH\r\n"},
+                                 std::vector<std::string>{"Adams\r\n", "SMITH\r\n", "smith\r\n"}}) {
+        ASSERT_TRUE(deck::savecards(t, dir.path()).ok);
+        CardTable loaded;
+        deck::loadcards(loaded, dir.path());
+        EXPECT_EQ(contents(loaded), expected);
+        t = std::move(loaded);
+    }
+}
+
+TEST(DeckFile, EachSaveLeavesExactlyOneBackup) {
+    ScratchDir dir;
+    CardTable t;
+    fill(t, {"One\r\n"});
+    ASSERT_TRUE(deck::savecards(t, dir.path()).ok);
+    const std::string first = readfile(dir / "vellumar.db");
+    fill(t, {"Two\r\n"});
+    ASSERT_TRUE(deck::savecards(t, dir.path()).ok);
+    const std::string second = readfile(dir / "vellumar.db");
+    EXPECT_EQ(readfile(dir / "vellumar.bak"), first);
+    fill(t, {"Three\r\n"});
+    ASSERT_TRUE(deck::savecards(t, dir.path()).ok);
+    EXPECT_EQ(readfile(dir / "vellumar.bak"), second);
+    EXPECT_EQ(files(dir), (std::vector<std::string>{"vellumar.bak", "vellumar.db"}));
+}
+
+TEST(DeckFile, SavingAnEmptyDeckDeletesTheFileAndKeepsTheBackup) {
+    ScratchDir dir;
+    CardTable t;
+    fill(t, {"One\r\n"});
+    ASSERT_TRUE(deck::savecards(t, dir.path()).ok);
+    fill(t, {"Two\r\n"});
+    ASSERT_TRUE(deck::savecards(t, dir.path()).ok);
+    const std::string backup = readfile(dir / "vellumar.bak");
+    t.release();
+    t.deckchanged = true;
+    EXPECT_TRUE(deck::savecards(t, dir.path()).ok);
+    EXPECT_TRUE(t.deckchanged);
+    EXPECT_EQ(files(dir), (std::vector<std::string>{"vellumar.bak"}));
+    EXPECT_EQ(readfile(dir / "vellumar.bak"), backup);
+}
+
+TEST(DeckFile, SaveKeepsTheDeckFilesPermissions) {
+    ScratchDir dir;
+    CardTable t;
+    fill(t, {"One\r\n"});
+    ASSERT_TRUE(deck::savecards(t, dir.path()).ok);
+    fs::permissions(dir / "vellumar.db", fs::perms::owner_read | fs::perms::owner_write);
+    fill(t, {"Two\r\n"});
+    ASSERT_TRUE(deck::savecards(t, dir.path()).ok);
+    EXPECT_EQ(fs::status(dir / "vellumar.db").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A save that fails at any step leaves vellumar.db and vellumar.bak as they were, no temporary
+// file behind, deckchanged set, and says which file and why.
+class FailedSave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fill(table, {"One\r\n"});
+        ASSERT_TRUE(deck::savecards(table, dir.path()).ok);
+        fill(table, {"Two\r\n"});
+        ASSERT_TRUE(deck::savecards(table, dir.path()).ok);
+        db = readfile(dir / "vellumar.db");
+        bak = readfile(dir / "vellumar.bak");
+        for (int i = 0; i < 200; ++i) fill(table, {std::string(400, 'x') + std::to_string(i)});
+        table.deckchanged = true;
+    }
+    void expectUnchanged(const deck::SaveReport& report, const std::string& file) {
+        EXPECT_FALSE(report.ok);
+        EXPECT_EQ(report.file, (dir / file).string());
+        EXPECT_FALSE(report.reason.empty());
+        EXPECT_TRUE(table.deckchanged);
+        EXPECT_EQ(readfile(dir / "vellumar.db"), db);
+        EXPECT_EQ(files(dir), (std::vector<std::string>{"vellumar.bak", "vellumar.db"}));
+    }
+    ScratchDir dir;
+    CardTable table;
+    std::string db, bak;
+};
+
+TEST_F(FailedSave, FileSizeLimitMidWrite) {
+    const auto oldhandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 4096;  // the new deck is about 80 kB
+    setrlimit(RLIMIT_FSIZE, &small);
+    const auto report = deck::savecards(table, dir.path());
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldhandler);
+    expectUnchanged(report, "vellumar.db");
+    EXPECT_EQ(report.reason, "File too large");
+    EXPECT_EQ(readfile(dir / "vellumar.bak"), bak);
+}
+
+TEST_F(FailedSave, BackupCannotBeReplaced) {
+    // A backup that is a non-empty directory refuses the rename at the last step, after the new
+    // deck is already in place: the old deck must go back.
+    fs::remove(dir / "vellumar.bak");
+    fs::create_directory(dir / "vellumar.bak");
+    writefile(dir / "vellumar.bak" / "keep", "x");
+    const auto report = deck::savecards(table, dir.path());
+    expectUnchanged(report, "vellumar.bak");
+    EXPECT_EQ(readfile(dir / "vellumar.bak" / "keep"), "x");
+}
+
+TEST_F(FailedSave, ReadOnlyDirectory) {
+    if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    const auto report = deck::savecards(table, dir.path());
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    expectUnchanged(report, "vellumar.db");
+    EXPECT_EQ(readfile(dir / "vellumar.bak"), bak);
+}
+
+TEST_F(FailedSave, CardTooLongForARecord) {
+    table.cards[1] = std::string(40000, 'A');
+    const auto report = deck::savecards(table, dir.path());
+    expectUnchanged(report, "vellumar.db");
+    EXPECT_EQ(report.reason, "card 1 is longer than a deck record holds");
+}
+
+}  // namespace
