@@ -7,23 +7,56 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace deck {
 
 inline constexpr int maxcards = 5000;
 
+// A card's bytes (no NUL inside). The cards of one deck file share the block they were read
+// into; a card made later owns its own copy. Either way the bytes live as long as the card.
+class CardText {
+public:
+    CardText() = default;
+    CardText(std::string text);  // NOLINT: a text is a card
+    CardText(const char* text) : CardText(std::string(text)) {}
+    // A slice of a block that `owner` keeps alive.
+    CardText(std::shared_ptr<const void> owner, std::string_view slice)
+        : block_(std::move(owner)), text_(slice) {}
+
+    CardText(const CardText&) = default;
+    CardText& operator=(const CardText&) = default;
+    CardText(CardText&& other) noexcept
+        : block_(std::move(other.block_)), text_(std::exchange(other.text_, {})) {}
+    CardText& operator=(CardText&& other) noexcept {
+        block_ = std::move(other.block_);
+        text_ = std::exchange(other.text_, {});
+        return *this;
+    }
+
+    std::string_view view() const { return text_; }
+    operator std::string_view() const { return text_; }
+    bool empty() const { return text_.empty(); }
+    std::size_t size() const { return text_.size(); }
+
+private:
+    std::shared_ptr<const void> block_;
+    std::string_view text_;
+};
+
 class CardTable {
 public:
     CardTable();
 
-    std::vector<std::string> cards;  // maxcards + 1 slots; slot 0 is the staging slot
+    std::vector<CardText> cards;  // maxcards + 1 slots; slot 0 is the staging slot
     std::int16_t numcards = 0;
-    std::int16_t curcard = 1;    // 0 while a new card is being entered
-    std::int16_t oldcard = 0;    // where an aborted entry returns to
-    bool deckchanged = false;    // the deck file is behind the table
+    std::int16_t curcard = 1;  // 0 while a new card is being entered
+    std::int16_t oldcard = 0;  // where an aborted entry returns to
+    bool deckchanged = false;  // the deck file is behind the table
 
     // Told the new count whenever insertcard() changes it; the window's card-count caption
     // follows the table through this.
@@ -38,13 +71,14 @@ public:
 
     // The same table as inserting each text in turn through slot 0 would give (so equal texts
     // end up in reverse order), with curcard on the last one inserted, in O(n log n)
-    // comparisons. The caller keeps numcards + texts.size() within maxcards.
-    void insertall(const std::vector<std::string_view>& texts);
+    // comparisons, and in one pass when the texts come in order already. The caller keeps
+    // numcards + texts.size() within maxcards.
+    void insertall(std::vector<CardText> texts);
 
     // Releases every card (shut-down).
     void release();
 
-    std::string_view card(int k) const { return cards[static_cast<std::size_t>(k)]; }
+    std::string_view card(int k) const { return cards[static_cast<std::size_t>(k)].view(); }
     bool iscard(int k) const { return k >= 1 && k <= numcards; }
 
 private:

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -16,19 +18,29 @@ constexpr std::size_t maxtext = 32766;  // L is a signed 16-bit count that inclu
 
 std::string errnotext(int err) { return std::strerror(err); }
 
-// Reads the whole file; false with errno set when a read fails (bytes then holds what came).
-bool readall(int fd, std::string& bytes) {
+// Reads the whole file into one block; false with errno set when a read fails (the block then
+// holds what came).
+bool readall(int fd, std::unique_ptr<char[]>& block, std::size_t& size) {
     struct stat st {};
-    if (fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char chunk[65536];
+    std::size_t capacity = fstat(fd, &st) == 0 && st.st_size > 0
+                               ? static_cast<std::size_t>(st.st_size) + 1  // + 1 to see the end
+                               : 65536;
+    block.reset(new char[capacity]);
+    size = 0;
     for (;;) {
-        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (size == capacity) {  // the file grew since fstat
+            std::unique_ptr<char[]> bigger(new char[capacity * 2]);
+            std::memcpy(bigger.get(), block.get(), size);
+            block = std::move(bigger);
+            capacity *= 2;
+        }
+        const ssize_t n = read(fd, block.get() + size, capacity - size);
         if (n == 0) return true;
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
         }
-        bytes.append(chunk, static_cast<std::size_t>(n));
+        size += static_cast<std::size_t>(n);
     }
 }
 
@@ -94,12 +106,13 @@ Linked linkold(const std::filesystem::path& db, const std::filesystem::path& bak
         err = errno;
         return err == ENOENT ? Linked::nofile : Linked::failed;
     }
-    std::string old;
-    const bool read = readall(fd, old);
+    std::unique_ptr<char[]> old;
+    std::size_t size = 0;
+    const bool read = readall(fd, old, size);
     err = errno;
     close(fd);
     if (!read) return Linked::failed;
-    return writetemp(bak, old, 0, false, name, err) ? Linked::yes : Linked::failed;
+    return writetemp(bak, {old.get(), size}, 0, false, name, err) ? Linked::yes : Linked::failed;
 }
 
 bool syncdir(const std::filesystem::path& dir) {
@@ -127,12 +140,17 @@ LoadReport loadcards(CardTable& table, const std::filesystem::path& dir) {
         return report;
     }
     report.present = true;
-    std::string bytes;
-    const bool whole = readall(fd, bytes);
+    std::unique_ptr<char[]> block;
+    std::size_t size = 0;
+    const bool whole = readall(fd, block, size);
     const int readerr = errno;
     close(fd);
+    const std::string_view bytes(block.get(), size);
+    // Every card shares the block it was read into.
+    const std::shared_ptr<const void> owner(std::move(block));
 
-    std::vector<std::string_view> texts;
+    std::vector<CardText> texts;
+    texts.reserve(std::min<std::size_t>(size / 3, maxcards));  // a record takes 3 bytes or more
     std::size_t pos = 0;
     int record = 0;
     while (pos < bytes.size()) {
@@ -148,25 +166,24 @@ LoadReport loadcards(CardTable& table, const std::filesystem::path& dir) {
             continue;
         }
         ++record;
-        const std::size_t size = static_cast<std::size_t>(length);
-        if (bytes.size() - pos - 2 < size) {
+        if (bytes.size() - pos - 2 < static_cast<std::size_t>(length)) {
             report.damage = "record " + std::to_string(record) + " at byte " + std::to_string(pos) +
                             " is cut short: " + std::to_string(bytes.size() - pos - 2) + " of its " +
-                            std::to_string(size) + " bytes are there";
+                            std::to_string(length) + " bytes are there";
             break;
         }
-        std::string_view text(bytes.data() + pos + 2, size);
+        std::string_view text = bytes.substr(pos + 2, length);
         text = text.substr(0, text.find('\0'));
         if (texts.size() < static_cast<std::size_t>(maxcards))
-            texts.push_back(text);
+            texts.emplace_back(owner, text);
         else
             ++report.leftout;
-        pos += 2 + size;
+        pos += 2 + static_cast<std::size_t>(length);
     }
     if (!whole && report.damage.empty())
         report.damage = "reading stopped at byte " + std::to_string(bytes.size()) + ": " +
                         errnotext(readerr);
-    table.insertall(texts);
+    table.insertall(std::move(texts));
     return report;
 }
 

@@ -121,7 +121,7 @@ TEST(CardTable, InsertAllMatchesOneByOneInsertion) {
             for (const auto& s : texts) stage(one, s);
             int told = -1;
             all.countchanged = [&](int n) { told = n; };
-            all.insertall(std::vector<std::string_view>(texts.begin(), texts.end()));
+            all.insertall(std::vector<deck::CardText>(texts.begin(), texts.end()));
             EXPECT_EQ(contents(all), contents(one));
             EXPECT_EQ(all.curcard, one.curcard);
             EXPECT_EQ(told, one.numcards);

@@ -28,7 +28,7 @@ void makedeck(CardTable& t, int generation) {
     for (int i = 0; i < cardsof(generation); ++i)
         texts.push_back("Card " + std::to_string(i) + " of generation " + std::to_string(generation) +
                         "\r\n12 Long Street\r\nSpringfield\r\n555-0100\r\n" + std::string(300, '.'));
-    t.insertall(std::vector<std::string_view>(texts.begin(), texts.end()));
+    t.insertall(std::vector<deck::CardText>(texts.begin(), texts.end()));
 }
 
 // The generation of a whole deck file, or -1.

@@ -1,0 +1,152 @@
+// Times the deck's file work against the least the system needs for the same bytes, in the same
+// run, and prints one line per measure:  NAME: R x floor (A ms vs B ms)
+//
+//   vellumar-bench [DIR]   works in a new directory inside DIR (default: the current one), which
+//                          should be on the disk a deck would live on.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "deck/deckfile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int repetitions = 25;
+
+// 5000 distinct cards of 495 characters: a name line, then address and phone lines.
+std::vector<std::string> realisticcards() {
+    static const char* first[] = {"James", "Mary",  "Robert", "Patricia", "John",   "Jennifer",
+                                  "Michael", "Linda", "David", "Elizabeth", "William", "Barbara",
+                                  "Richard", "Susan", "Joseph", "Jessica", "Thomas", "Sarah"};
+    static const char* last[] = {"Smith",  "Johnson", "Williams", "Brown",  "Jones",  "Garcia",
+                                 "Miller", "Davis",   "Rodriguez", "Martinez", "Hernandez",
+                                 "Lopez",  "Gonzalez", "Wilson",  "Anderson", "Thomas", "Taylor",
+                                 "Moore",  "Jackson", "Martin",   "Lee",    "Perez",  "Thompson"};
+    static const char* street[] = {"Main St", "Oak Ave", "Maple Dr", "Cedar Ln", "Elm St",
+                                   "Park Rd", "Pine Ct", "Lake View Blvd"};
+    static const char* city[] = {"Springfield, IL 62704", "Portland, OR 97205",
+                                 "Madison, WI 53703", "Austin, TX 78701", "Salem, MA 01970"};
+    std::mt19937 random(5000);
+    auto pick = [&](const auto& list) { return list[random() % std::size(list)]; };
+    std::vector<std::string> cards;
+    for (int i = 0; i < deck::maxcards; ++i) {
+        std::string card = std::string(pick(last)) + ", " + pick(first) + " " +
+                           static_cast<char>('A' + random() % 26) + ".\r\n" +
+                           std::to_string(100 + random() % 9900) + " " + pick(street) + "\r\n" +
+                           pick(city) + "\r\nHome (555) " + std::to_string(100 + random() % 900) +
+                           "-" + std::to_string(1000 + i) + "\r\nWork (555) " +
+                           std::to_string(100 + random() % 900) + "-" +
+                           std::to_string(1000 + random() % 9000) + "\r\nNotes: ";
+        while (card.size() < 493) card += "birthday in spring, prefers calls after six; "[card.size() % 45];
+        card += "\r\n";
+        cards.push_back(std::move(card));
+    }
+    return cards;
+}
+
+double milliseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Best of several runs of each, taken in turn so that both see the same machine.
+void measure(const char* name, const std::function<void()>& ours, const std::function<void()>& floor) {
+    double best = 1e300, bestfloor = 1e300;
+    for (int i = 0; i < repetitions; ++i) {
+        auto start = Clock::now();
+        ours();
+        best = std::min(best, milliseconds(Clock::now() - start));
+        start = Clock::now();
+        floor();
+        bestfloor = std::min(bestfloor, milliseconds(Clock::now() - start));
+    }
+    std::printf("%s: %.2f x floor (%.3f ms vs %.3f ms)\n", name, best / bestfloor, best, bestfloor);
+    std::fflush(stdout);
+}
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "vellumar-bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// Reading the deck file's bytes with one read.
+void readfloor(const fs::path& file, std::string& buffer) {
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || read(fd, buffer.data(), buffer.size()) != static_cast<ssize_t>(buffer.size()))
+        fail("cannot read " + file.string());
+    close(fd);
+}
+
+// The least that makes a new file of these bytes durable.
+void writefloor(const fs::path& dir, const std::string& bytes) {
+    const fs::path file = dir / "floor";
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        fsync(fd) != 0)
+        fail("cannot write " + file.string());
+    close(fd);
+    const int dirfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd < 0 || fsync(dirfd) != 0) fail("cannot sync " + dir.string());
+    close(dirfd);
+    unlink(file.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string pattern = (fs::path(argc > 1 ? argv[1] : ".") / "vellumar-bench.XXXXXX").string();
+    if (!mkdtemp(pattern.data())) fail("cannot make a directory in " + pattern);
+    const fs::path dir = fs::absolute(pattern);
+
+    const std::vector<std::string> cards = realisticcards();
+    deck::CardTable table;
+    table.insertall(std::vector<deck::CardText>(cards.begin(), cards.end()));
+    if (!deck::savecards(table, dir).ok) fail("cannot save in " + dir.string());
+    const std::string bytes = deck::deckbytes(table);
+    std::string buffer(bytes.size(), '\0');
+
+    measure(
+        "load5000",
+        [&] {
+            deck::CardTable loaded;
+            if (deck::loadcards(loaded, dir).present == false || loaded.numcards != deck::maxcards)
+                fail("load failed");
+        },
+        [&] { readfloor(dir / deck::deckfilename, buffer); });
+
+    measure(
+        "save5000",
+        [&] {
+            if (!deck::savecards(table, dir).ok) fail("save failed");
+        },
+        [&] { writefloor(dir, bytes); });
+
+    // An edit of one card: it leaves its place, goes back in at its new one, and the deck is
+    // written. Alternate between two texts so that every commit changes the deck.
+    int round = 0;
+    measure(
+        "commit5000",
+        [&] {
+            table.curcard = 2500;
+            table.cards[0] = std::string(table.card(2500)) + (round++ % 2 ? "x" : "");
+            table.removecard(table.curcard);
+            table.insertcard();
+            table.deckchanged = true;
+            if (!deck::savecards(table, dir).ok) fail("save failed");
+        },
+        [&] { writefloor(dir, bytes); });
+
+    if (!getenv("KEEP")) fs::remove_all(dir);
+    return 0;
+}
