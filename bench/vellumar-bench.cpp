@@ -147,6 +147,6 @@ int main(int argc, char** argv) {
         },
         [&] { writefloor(dir, bytes); });
 
-    if (!getenv("KEEP")) fs::remove_all(dir);
+    fs::remove_all(dir);
     return 0;
 }
