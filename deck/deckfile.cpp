@@ -130,27 +130,33 @@ SaveReport failure(const std::filesystem::path& file, std::string reason) {
 }  // namespace
 
 LoadReport loadcards(CardTable& table, const std::filesystem::path& dir) {
-    LoadReport report;
-    table.release();
     const std::filesystem::path file = dir / deckfilename;
     const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
+        table.release();
+        LoadReport report;
         report.missing = errno == ENOENT;
         report.reason = errnotext(errno);
         return report;
     }
-    report.present = true;
     std::unique_ptr<char[]> block;
     std::size_t size = 0;
     const bool whole = readall(fd, block, size);
     const int readerr = errno;
     close(fd);
     const std::string_view bytes(block.get(), size);
-    // Every card shares the block it was read into.
-    const std::shared_ptr<const void> owner(std::move(block));
+    LoadReport report = loaddeck(table, std::shared_ptr<const void>(std::move(block)), bytes);
+    if (!whole && report.damage.empty())
+        report.damage = "reading stopped at byte " + std::to_string(size) + ": " + errnotext(readerr);
+    return report;
+}
 
+LoadReport loaddeck(CardTable& table, std::shared_ptr<const void> owner, std::string_view bytes) {
+    LoadReport report;
+    report.present = true;
+    table.release();
     std::vector<CardText> texts;
-    texts.reserve(std::min<std::size_t>(size / 3, maxcards));  // a record takes 3 bytes or more
+    texts.reserve(std::min<std::size_t>(bytes.size() / 3, maxcards));  // 3 bytes a record at least
     std::size_t pos = 0;
     int record = 0;
     while (pos < bytes.size()) {
@@ -180,9 +186,6 @@ LoadReport loadcards(CardTable& table, const std::filesystem::path& dir) {
             ++report.leftout;
         pos += 2 + static_cast<std::size_t>(length);
     }
-    if (!whole && report.damage.empty())
-        report.damage = "reading stopped at byte " + std::to_string(bytes.size()) + ": " +
-                        errnotext(readerr);
     table.insertall(std::move(texts));
     return report;
 }
@@ -197,7 +200,8 @@ std::string deckbytes(const CardTable& table) {
         const std::size_t length = text.size() + 1;
         bytes.push_back(static_cast<char>(length & 0xFF));
         bytes.push_back(static_cast<char>(length >> 8));
-        bytes.append(text.data(), text.size() + 1);  // with its NUL
+        bytes.append(text);
+        bytes.push_back('\0');
     }
     return bytes;
 }

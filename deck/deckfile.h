@@ -3,7 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "deck/cardtable.h"
 
@@ -29,6 +31,9 @@ struct SaveReport {
 // Fills the empty table from dir/vellumar.db (an empty dir means the current directory, with
 // bare file names). deckchanged stays false.
 LoadReport loadcards(CardTable& table, const std::filesystem::path& dir = {});
+
+// The same from a deck file's bytes, which `owner` keeps alive for the cards that point into them.
+LoadReport loaddeck(CardTable& table, std::shared_ptr<const void> owner, std::string_view bytes);
 
 // Writes the table to dir/vellumar.db, the previous deck becoming vellumar.bak. At every
 // instant vellumar.db is a whole deck; a failure leaves both files as they were and

@@ -85,6 +85,15 @@ TEST(DeckFile, TextEndsAtItsFirstNul) {
     EXPECT_EQ(contents(t), (std::vector<std::string>{"Ab"}));
 }
 
+// Loaded cards point into the file's bytes: what follows a card there is not its NUL.
+TEST(DeckFile, LoadedCardsWriteBackWithTheirOwnNul) {
+    ScratchDir dir;
+    writefile(dir / "vellumar.db", std::string("\x07\x00" "Ab\x00" "zzzz" "\x03\x00" "Pam", 14));
+    CardTable t;
+    deck::loadcards(t, dir.path());
+    EXPECT_EQ(deck::deckbytes(t), record("Ab") + record("Pam"));
+}
+
 TEST(DeckFile, MissingAndEmptyFiles) {
     ScratchDir dir;
     CardTable t;
