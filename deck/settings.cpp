@@ -1,0 +1,147 @@
+#include "deck/settings.h"
+
+#include "deck/profile.h"
+
+namespace deck {
+namespace {
+
+constexpr const char* position = "Position";
+constexpr const char* font = "Font";
+constexpr const char* params = "Params";
+constexpr const char* commportsection = "Comm Port";
+constexpr const char* returnaddresssection = "Return Address";
+constexpr const char* defaultport = "COM1";
+
+// The four style keys, each with its word and the font's flag for it.
+struct StyleKey {
+    const char* key;
+    const char* word;
+    bool CardFont::*flag;
+};
+constexpr StyleKey stylekeys[] = {
+    {"Style1", "fsbold", &CardFont::bold},
+    {"Style2", "fsitalic", &CardFont::italic},
+    {"Style3", "fsunderline", &CardFont::underline},
+    {"Style4", "fsstrikeout", &CardFont::strikeout},
+};
+
+std::string returnaddresskey(std::size_t index) {
+    return "Line " + std::to_string(index + 1);
+}
+
+// Position and Font, shared by the first run and writeinifile.
+void writewindow(ProfileFile& ini, const WindowValues& values) {
+    ini.WriteInteger(position, "Top", values.top);
+    ini.WriteInteger(position, "Left", values.left);
+    ini.WriteInteger(position, "Height", values.height);
+    ini.WriteInteger(position, "Width", values.width);
+    const CardFont& f = values.font;
+    ini.WriteInteger(font, "Color", f.color);
+    ini.WriteInteger(font, "Height", f.height);
+    ini.WriteString(font, "Name", f.name);
+    ini.WriteString(font, "Pitch", pitchword(f.pitch));
+    ini.WriteInteger(font, "Size", f.size);
+    for (const StyleKey& style : stylekeys) {
+        ini.WriteString(font, style.key, f.*style.flag ? style.word : "");
+    }
+}
+
+StartupSettings firstrun(ProfileFile& ini, const WindowValues& current, ScreenSize screen) {
+    StartupSettings s;
+    s.firstrun = true;
+    s.window = current;
+    s.window.top = screen.height / 2 - 169;
+    s.window.left = screen.width / 2 - 232;
+    s.window.height = 338;
+    s.window.width = 465;
+    try {
+        writewindow(ini, s.window);
+        ini.WriteInteger(params, "LastCard", 1);
+        ini.WriteString(commportsection, "Port", defaultport);
+    } catch (const ProfileWriteError& e) {
+        s.writefailure = e.what();
+    }
+    return s;
+}
+
+CardFont readfont(const ProfileFile& ini, const CardFont& current) {
+    CardFont f = current;
+    f.color = ini.ReadInteger(font, "Color", current.color);
+    f.name = ini.ReadString(font, "Name", current.name);
+    if (const auto pitch = pitchfromword(ini.ReadString(font, "Pitch", ""))) f.pitch = *pitch;
+    f.size = ini.ReadInteger(font, "Size", current.size);
+    // Styles are only added to the designed font's, never taken away.
+    for (const StyleKey& style : stylekeys) {
+        if (ini.ReadString(font, style.key, "") == style.word) f.*style.flag = true;
+    }
+    return f;
+}
+
+}  // namespace
+
+const char* pitchword(Pitch pitch) {
+    switch (pitch) {
+        case Pitch::fpfixed:
+            return "fpfixed";
+        case Pitch::fpvariable:
+            return "fpvariable";
+        case Pitch::fpdefault:
+            break;
+    }
+    return "fpdefault";
+}
+
+std::optional<Pitch> pitchfromword(std::string_view word) {
+    for (const Pitch pitch : {Pitch::fpdefault, Pitch::fpfixed, Pitch::fpvariable}) {
+        if (word == pitchword(pitch)) return pitch;
+    }
+    return std::nullopt;
+}
+
+std::string settingspath(std::string_view homedir) {
+    return std::string(homedir) + "/vellumar.ini";
+}
+
+StartupSettings readsettings(const std::string& path, const WindowValues& current,
+                             ScreenSize screen) {
+    ProfileFile ini(path);
+    const std::int32_t top = ini.ReadInteger(position, "Top", firstrunmark);
+    if (top == firstrunmark) return firstrun(ini, current, screen);
+
+    StartupSettings s;
+    s.window.top = top;
+    s.window.left = ini.ReadInteger(position, "Left", current.left);
+    s.window.height = ini.ReadInteger(position, "Height", current.height);
+    s.window.width = ini.ReadInteger(position, "Width", current.width);
+    s.window.font = readfont(ini, current.font);
+    s.lastcard = ini.ReadInteger(params, "LastCard", 1);
+    for (std::size_t i = 0; i < s.returnaddress.size(); ++i) {
+        s.returnaddress[i] = ini.ReadString(returnaddresssection, returnaddresskey(i), "");
+    }
+    // Kept whole: here port names are device paths such as /dev/ttyUSB0.
+    s.commport = ini.ReadString(commportsection, "Port", defaultport);
+    return s;
+}
+
+void writeinifile(const std::string& path, const WindowValues& values, int curcard) {
+    ProfileFile ini(path);
+    writewindow(ini, values);
+    ini.WriteInteger(params, "LastCard", curcard);
+}
+
+void writelastcard(const std::string& path, int curcard) {
+    ProfileFile(path).WriteInteger(params, "LastCard", curcard);
+}
+
+void writeport(const std::string& path, std::string_view port) {
+    ProfileFile(path).WriteString(commportsection, "Port", port);
+}
+
+void writereturnaddress(const std::string& path, const std::array<std::string, 4>& lines) {
+    ProfileFile ini(path);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ini.WriteString(returnaddresssection, returnaddresskey(i), lines[i]);
+    }
+}
+
+}  // namespace deck
