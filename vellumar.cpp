@@ -1,5 +1,24 @@
-#include <cstdio>
-int main() {
-    std::puts("Vellumar is built; its card window is not part of this build yet.");
-    return 0;
+// The main block: names the program, creates its windows in their order and runs them.
+#include <QApplication>
+#include <csignal>
+#include <filesystem>
+
+#include "windows/Main.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // A file size limit must fail a save with an error, not end the program with the cards.
+    std::signal(SIGXFSZ, SIG_IGN);
+    homedir = std::filesystem::current_path().string();
+    startingup = true;
+    QApplication::setApplicationName("Vellumar");
+    QApplication::setApplicationDisplayName("Vellumar v 2.0");
+    QApplication::setDesktopFileName("vellumar");
+
+    Form1 = new TForm1;
+    startingup = false;
+    Form1->show();
+    const int status = QApplication::exec();
+    delete Form1;
+    return status;
 }

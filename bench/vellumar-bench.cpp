@@ -27,17 +27,17 @@ constexpr int repetitions = 25;
 
 // 5000 distinct cards of 495 characters: a name line, then address and phone lines.
 std::vector<std::string> realisticcards() {
-    static const char* first[] = {"James", "Mary",  "Robert", "Patricia", "John",   "Jennifer",
-                                  "Michael", "Linda", "David", "Elizabeth", "William", "Barbara",
-                                  "Richard", "Susan", "Joseph", "Jessica", "Thomas", "Sarah"};
-    static const char* last[] = {"Smith",  "Johnson", "Williams", "Brown",  "Jones",  "Garcia",
-                                 "Miller", "Davis",   "Rodriguez", "Martinez", "Hernandez",
-                                 "Lopez",  "Gonzalez", "Wilson",  "Anderson", "Thomas", "Taylor",
-                                 "Moore",  "Jackson", "Martin",   "Lee",    "Perez",  "Thompson"};
-    static const char* street[] = {"Main St", "Oak Ave", "Maple Dr", "Cedar Ln", "Elm St",
-                                   "Park Rd", "Pine Ct", "Lake View Blvd"};
-    static const char* city[] = {"Springfield, IL 62704", "Portland, OR 97205",
-                                 "Madison, WI 53703", "Austin, TX 78701", "Salem, MA 01970"};
+    static const char* first[] = {"James",   "Mary",  "Robert", "Patricia",  "John",    "Jennifer",
+                                  "Michael", "Linda", "David",  "Elizabeth", "William", "Barbara",
+                                  "Richard", "Susan", "Joseph", "Jessica",   "Thomas",  "Sarah"};
+    static const char* last[] = {
+        "Smith",     "Johnson",  "Williams",  "Brown",  "Jones",    "Garcia", "Miller",   "Davis",
+        "Rodriguez", "Martinez", "Hernandez", "Lopez",  "Gonzalez", "Wilson", "Anderson", "Thomas",
+        "Taylor",    "Moore",    "Jackson",   "Martin", "Lee",      "Perez",  "Thompson"};
+    static const char* street[] = {"Main St", "Oak Ave", "Maple Dr", "Cedar Ln",
+                                   "Elm St",  "Park Rd", "Pine Ct",  "Lake View Blvd"};
+    static const char* city[] = {"Springfield, IL 62704", "Portland, OR 97205", "Madison, WI 53703",
+                                 "Austin, TX 78701", "Salem, MA 01970"};
     std::mt19937 random(5000);
     auto pick = [&](const auto& list) { return list[random() % std::size(list)]; };
     std::vector<std::string> cards;
@@ -49,7 +49,8 @@ std::vector<std::string> realisticcards() {
                            "-" + std::to_string(1000 + i) + "\r\nWork (555) " +
                            std::to_string(100 + random() % 900) + "-" +
                            std::to_string(1000 + random() % 9000) + "\r\nNotes: ";
-        while (card.size() < 493) card += "birthday in spring, prefers calls after six; "[card.size() % 45];
+        while (card.size() < 493)
+            card += "birthday in spring, prefers calls after six; "[card.size() % 45];
         card += "\r\n";
         cards.push_back(std::move(card));
     }
@@ -61,7 +62,8 @@ double milliseconds(Clock::duration d) {
 }
 
 // Best of several runs of each, taken in turn so that both see the same machine.
-void measure(const char* name, const std::function<void()>& ours, const std::function<void()>& floor) {
+void measure(const char* name, const std::function<void()>& ours,
+             const std::function<void()>& floor) {
     double best = 1e300, bestfloor = 1e300;
     for (int i = 0; i < repetitions; ++i) {
         auto start = Clock::now();

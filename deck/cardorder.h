@@ -16,7 +16,9 @@ constexpr unsigned char foldletter(unsigned char c) {
 // Negative, zero or positive as a sorts before, with or after b.
 int comparecards(std::string_view a, std::string_view b);
 
-inline bool cardless(std::string_view a, std::string_view b) { return comparecards(a, b) < 0; }
+inline bool cardless(std::string_view a, std::string_view b) {
+    return comparecards(a, b) < 0;
+}
 
 // The first eight folded bytes of a card, big-endian, padded with zeros: comparing two keys
 // as integers gives the order of the texts' first eight bytes (card texts hold no NUL).

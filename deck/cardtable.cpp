@@ -25,8 +25,8 @@ void CardTable::insertcard() {
     const auto first = cards.begin() + 1;
     const auto last = first + numcards;
     // The first card not less than the new text: a new card goes before the cards equal to it.
-    const auto place = std::partition_point(
-        first, last, [&](const CardText& c) { return cardless(c, cards[0]); });
+    const auto place =
+        std::partition_point(first, last, [&](const CardText& c) { return cardless(c, cards[0]); });
     std::move_backward(place, last, last + 1);
     *place = std::exchange(cards[0], CardText());
     ++numcards;
@@ -55,7 +55,9 @@ int keyedcompare(const Keyed& a, const Keyed& b) {
     return comparecards(a.text, b.text);
 }
 
-bool keyedless(const Keyed& a, const Keyed& b) { return keyedcompare(a, b) < 0; }
+bool keyedless(const Keyed& a, const Keyed& b) {
+    return keyedcompare(a, b) < 0;
+}
 
 // The texts in the order that inserting them one by one into an empty table leaves them: each
 // text goes before its equals, so equal texts end up in reverse order of insertion.
@@ -117,8 +119,8 @@ void CardTable::insertall(std::vector<CardText> texts) {
     }
 
     const auto first = cards.begin() + 1;
-    const auto place = std::partition_point(
-        first, first + numcards, [&](const CardText& c) { return cardless(c, last); });
+    const auto place = std::partition_point(first, first + numcards,
+                                            [&](const CardText& c) { return cardless(c, last); });
     curcard = static_cast<std::int16_t>(place - cards.begin());
     tellcount();
 }

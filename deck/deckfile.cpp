@@ -16,7 +16,9 @@ namespace {
 
 constexpr std::size_t maxtext = 32766;  // L is a signed 16-bit count that includes the NUL
 
-std::string errnotext(int err) { return std::strerror(err); }
+std::string errnotext(int err) {
+    return std::strerror(err);
+}
 
 // Reads the whole file into one block; false with errno set when a read fails (the block then
 // holds what came).
@@ -89,8 +91,8 @@ bool writetemp(const std::filesystem::path& near, std::string_view bytes, mode_t
 // Gives the present deck file a second, temporary name. A hard link costs no copy; where the
 // file system has none (FAT on a memory stick) the old deck is copied instead.
 enum class Linked { yes, nofile, failed };
-Linked linkold(const std::filesystem::path& db, const std::filesystem::path& bak,
-               std::string& name, int& err) {
+Linked linkold(const std::filesystem::path& db, const std::filesystem::path& bak, std::string& name,
+               int& err) {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = bak.string() + ".new-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
@@ -147,7 +149,8 @@ LoadReport loadcards(CardTable& table, const std::filesystem::path& dir) {
     const std::string_view bytes(block.get(), size);
     LoadReport report = loaddeck(table, std::shared_ptr<const void>(std::move(block)), bytes);
     if (!whole && report.damage.empty())
-        report.damage = "reading stopped at byte " + std::to_string(size) + ": " + errnotext(readerr);
+        report.damage =
+            "reading stopped at byte " + std::to_string(size) + ": " + errnotext(readerr);
     return report;
 }
 
@@ -165,8 +168,9 @@ LoadReport loaddeck(CardTable& table, std::shared_ptr<const void> owner, std::st
                             std::to_string(pos) + " is cut short";
             break;
         }
-        const auto length = static_cast<std::int16_t>(
-            static_cast<unsigned char>(bytes[pos]) | static_cast<unsigned char>(bytes[pos + 1]) << 8);
+        const auto length =
+            static_cast<std::int16_t>(static_cast<unsigned char>(bytes[pos]) |
+                                      static_cast<unsigned char>(bytes[pos + 1]) << 8);
         if (length <= 0) {  // no text bytes follow; the next two bytes are the next length
             pos += 2;
             continue;
@@ -174,8 +178,8 @@ LoadReport loaddeck(CardTable& table, std::shared_ptr<const void> owner, std::st
         ++record;
         if (bytes.size() - pos - 2 < static_cast<std::size_t>(length)) {
             report.damage = "record " + std::to_string(record) + " at byte " + std::to_string(pos) +
-                            " is cut short: " + std::to_string(bytes.size() - pos - 2) + " of its " +
-                            std::to_string(length) + " bytes are there";
+                            " is cut short: " + std::to_string(bytes.size() - pos - 2) +
+                            " of its " + std::to_string(length) + " bytes are there";
             break;
         }
         std::string_view text = bytes.substr(pos + 2, length);

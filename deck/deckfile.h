@@ -15,11 +15,11 @@ inline constexpr const char* deckfilename = "vellumar.db";
 inline constexpr const char* backupfilename = "vellumar.bak";
 
 struct LoadReport {
-    bool present = false;   // the deck file could be opened
-    bool missing = false;   // it does not exist (not merely unreadable)
-    std::string reason;     // why it could not be opened or read, as the system says it
-    std::string damage;     // where the file is damaged ("record 12 at byte 340 is cut short")
-    int leftout = 0;        // records beyond the table's capacity, not loaded
+    bool present = false;  // the deck file could be opened
+    bool missing = false;  // it does not exist (not merely unreadable)
+    std::string reason;    // why it could not be opened or read, as the system says it
+    std::string damage;    // where the file is damaged ("record 12 at byte 340 is cut short")
+    int leftout = 0;       // records beyond the table's capacity, not loaded
 };
 
 struct SaveReport {

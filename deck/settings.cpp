@@ -129,6 +129,12 @@ void writeinifile(const std::string& path, const WindowValues& values, int curca
     ini.WriteInteger(params, "LastCard", curcard);
 }
 
+void writewindowsize(const std::string& path, int height, int width) {
+    ProfileFile ini(path);
+    ini.WriteInteger(position, "Height", height);
+    ini.WriteInteger(position, "Width", width);
+}
+
 void writelastcard(const std::string& path, int curcard) {
     ProfileFile(path).WriteInteger(params, "LastCard", curcard);
 }

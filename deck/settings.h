@@ -70,6 +70,10 @@ StartupSettings readsettings(const std::string& path, const WindowValues& curren
 // writers below raise ProfileWriteError when the file refuses the write.
 void writeinifile(const std::string& path, const WindowValues& values, int curcard);
 
+// Position/Height and Width alone: on a first run, the size of the frame the window manager
+// drew around the designed window, once it is known.
+void writewindowsize(const std::string& path, int height, int width);
+
 // Params/LastCard alone, written when the card window closes.
 void writelastcard(const std::string& path, int curcard);
 

@@ -47,9 +47,9 @@ TEST(CardOrder, ComparesFoldedBytes) {
 }
 
 TEST(CardOrder, PrefixKeyNeverContradictsTheOrder) {
-    const std::vector<std::string> texts = {"",        "A",         "a",        "Ann",     "ANN\r\n",
-                                            "Ann Bak", "Ann Baker", "Ann Bakes", "\xC9mile", "_note",
-                                            "zz",      "Zz\r\nx",   "12345678",  "123456789"};
+    const std::vector<std::string> texts = {
+        "",          "A",        "a",     "Ann", "ANN\r\n", "Ann Bak",  "Ann Baker",
+        "Ann Bakes", "\xC9mile", "_note", "zz",  "Zz\r\nx", "12345678", "123456789"};
     for (const auto& a : texts)
         for (const auto& b : texts)
             if (deck::cardprefixkey(a) < deck::cardprefixkey(b))
@@ -111,7 +111,8 @@ TEST(CardTable, InsertAllMatchesOneByOneInsertion) {
         {"same", "same", "same"},
         {"12345678a", "12345678A", "12345678", "1234567"},
     };
-    for (const auto& existing : {std::vector<std::string>{}, std::vector<std::string>{"Ann", "SAME", "zed"}}) {
+    for (const auto& existing :
+         {std::vector<std::string>{}, std::vector<std::string>{"Ann", "SAME", "zed"}}) {
         for (const auto& texts : decks) {
             CardTable one, all;
             for (const auto& s : existing) {

@@ -20,14 +20,17 @@ using testsupport::ScratchDir;
 
 // Every card of generation g names g, and the deck has a size that depends on g, so a deck
 // mixed from two generations or cut short shows.
-int cardsof(int generation) { return 150 + generation % 100; }
+int cardsof(int generation) {
+    return 150 + generation % 100;
+}
 
 void makedeck(CardTable& t, int generation) {
     t.release();
     std::vector<std::string> texts;
     for (int i = 0; i < cardsof(generation); ++i)
-        texts.push_back("Card " + std::to_string(i) + " of generation " + std::to_string(generation) +
-                        "\r\n12 Long Street\r\nSpringfield\r\n555-0100\r\n" + std::string(300, '.'));
+        texts.push_back(
+            "Card " + std::to_string(i) + " of generation " + std::to_string(generation) +
+            "\r\n12 Long Street\r\nSpringfield\r\n555-0100\r\n" + std::string(300, '.'));
     t.insertall(std::vector<deck::CardText>(texts.begin(), texts.end()));
 }
 

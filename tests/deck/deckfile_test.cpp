@@ -53,11 +53,12 @@ TEST(DeckFile, TwoCardsAreSixteenBytes) {
     const auto report = deck::savecards(t, dir.path());
     ASSERT_TRUE(report.ok) << report.reason;
     EXPECT_FALSE(t.deckchanged);
-    const std::string expected("\x06\x00"
-                               "Ann\r\n\x00"
-                               "\x06\x00"
-                               "Bob\r\n\x00",
-                               16);
+    const std::string expected(
+        "\x06\x00"
+        "Ann\r\n\x00"
+        "\x06\x00"
+        "Bob\r\n\x00",
+        16);
     EXPECT_EQ(readfile(dir / "vellumar.db"), expected);
     EXPECT_EQ(files(dir), (std::vector<std::string>{"vellumar.db"}));  // no backup step yet
 }
@@ -66,9 +67,12 @@ TEST(DeckFile, LoadsRecordsSortedAndSkipsEmptyLengths) {
     ScratchDir dir;
     // Out of order, with L = 0 and a negative L between records, and a record without its NUL
     // at the end of the file.
-    writefile(dir / "vellumar.db",
-              record("Zed\r\n") + std::string("\x00\x00", 2) + record("adams\r\n") +
-                  std::string("\xFF\xFF") + record("Miller\r\n") + std::string("\x03\x00" "Pam", 5));
+    writefile(dir / "vellumar.db", record("Zed\r\n") + std::string("\x00\x00", 2) +
+                                       record("adams\r\n") + std::string("\xFF\xFF") +
+                                       record("Miller\r\n") +
+                                       std::string("\x03\x00"
+                                                   "Pam",
+                                                   5));
     CardTable t;
     const auto report = deck::loadcards(t, dir.path());
     EXPECT_TRUE(report.present);
@@ -79,7 +83,10 @@ TEST(DeckFile, LoadsRecordsSortedAndSkipsEmptyLengths) {
 
 TEST(DeckFile, TextEndsAtItsFirstNul) {
     ScratchDir dir;
-    writefile(dir / "vellumar.db", std::string("\x06\x00" "Ab\x00" "zz\x00", 8));
+    writefile(dir / "vellumar.db", std::string("\x06\x00"
+                                               "Ab\x00"
+                                               "zz\x00",
+                                               8));
     CardTable t;
     deck::loadcards(t, dir.path());
     EXPECT_EQ(contents(t), (std::vector<std::string>{"Ab"}));
@@ -88,7 +95,12 @@ TEST(DeckFile, TextEndsAtItsFirstNul) {
 // Loaded cards point into the file's bytes: what follows a card there is not its NUL.
 TEST(DeckFile, LoadedCardsWriteBackWithTheirOwnNul) {
     ScratchDir dir;
-    writefile(dir / "vellumar.db", std::string("\x07\x00" "Ab\x00" "zzzz" "\x03\x00" "Pam", 14));
+    writefile(dir / "vellumar.db", std::string("\x07\x00"
+                                               "Ab\x00"
+                                               "zzzz"
+                                               "\x03\x00"
+                                               "Pam",
+                                               14));
     CardTable t;
     deck::loadcards(t, dir.path());
     EXPECT_EQ(deck::deckbytes(t), record("Ab") + record("Pam"));
@@ -116,7 +128,10 @@ TEST(DeckFile, CutRecordsKeepTheWholeRecordsBefore) {
         std::string damage;
     } cases[] = {
         {"\x09", "the length of record 3 at byte 16 is cut short"},
-        {std::string("\x09\x00" "Cl", 4), "record 3 at byte 16 is cut short: 2 of its 9 bytes are there"},
+        {std::string("\x09\x00"
+                     "Cl",
+                     4),
+         "record 3 at byte 16 is cut short: 2 of its 9 bytes are there"},
     };
     for (const Case& c : cases) {
         ScratchDir dir;

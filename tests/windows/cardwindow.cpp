@@ -1,0 +1,121 @@
+#include "tests/windows/cardwindow.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <stdexcept>
+
+#include "platform/cardeditor.h"
+#include "platform/guardedtabbar.h"
+
+CardWindow::CardWindow() {
+    QApplication::setQuitOnLastWindowClosed(false);
+    olddir_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+    homedir = dir_.path().string();
+}
+
+CardWindow::~CardWindow() {
+    if (form_ && form_->isVisible()) {
+        if (form_->table.curcard == 0) form_->Abort1Click();
+        answers_.clear();
+        if (!form_->close()) {  // a save failed: close without it
+            answers_.push(platform::Answer::abort);
+            form_->close();
+        }
+    }
+    form_.reset();
+    std::filesystem::current_path(olddir_);
+}
+
+void CardWindow::writedeck(const std::vector<std::string>& cards) {
+    std::string bytes;
+    for (const std::string& c : cards) {
+        const std::size_t l = c.size() + 1;
+        bytes += static_cast<char>(l & 0xFF);
+        bytes += static_cast<char>(l >> 8);
+        bytes += c;
+        bytes += '\0';
+    }
+    testsupport::writefile(dir_ / "vellumar.db", bytes);
+}
+
+void CardWindow::writeini(const std::string& text) {
+    testsupport::writefile(dir_ / "vellumar.ini", text);
+}
+
+TForm1& CardWindow::open() {
+    startingup = true;
+    form_ = std::make_unique<TForm1>();
+    startingup = false;
+    form_->show();
+    if (!QTest::qWaitForWindowActive(form_.get()) ||
+        !QTest::qWaitFor([this] { return form_->settled(); }))
+        throw std::runtime_error("the window did not open");
+    QCoreApplication::processEvents();
+    return *form_;
+}
+
+QStringList CardWindow::boxtexts() {
+    QStringList texts;
+    for (const auto& b : answers_.shown()) texts << b.text;
+    answers_.clear();
+    return texts;
+}
+
+std::vector<platform::ShownBox> CardWindow::boxes() {
+    auto shown = answers_.shown();
+    answers_.clear();
+    return shown;
+}
+
+std::vector<std::string> CardWindow::deckfile(const char* name) const {
+    const std::string bytes = testsupport::readfile(dir_ / name);
+    std::vector<std::string> cards;  // in file order
+    for (std::size_t pos = 0; pos + 2 <= bytes.size();) {
+        const std::size_t l = static_cast<unsigned char>(bytes[pos]) |
+                              static_cast<unsigned char>(bytes[pos + 1]) << 8;
+        cards.push_back(bytes.substr(pos + 2, l - 1));
+        pos += 2 + l;
+    }
+    return cards;
+}
+
+ino_t CardWindow::inode(const char* name) const {
+    struct stat st {};
+    return stat((dir_ / name).c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+std::string CardWindow::settings() const {
+    return testsupport::readfile(dir_ / "vellumar.ini");
+}
+
+void CardWindow::type(const QString& text) {
+    QTest::keyClicks(form_->Memo1, text);
+}
+
+void CardWindow::clickbutton(int n) {
+    QTest::mouseClick(form_->SpeedButton[static_cast<std::size_t>(n)], Qt::LeftButton);
+}
+
+void CardWindow::clicktab(platform::GuardedTabBar* bar, int tab) {
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+}
+
+QStringList CardWindow::notebookcaptions() const {
+    QStringList captions;
+    for (int i = 0; i < 4; ++i) captions << form_->notebooktabs()->tabText(i);
+    return captions;
+}
+
+void CardWindow::deactivate() {
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+}
+
+bool CardWindow::closewindow() {
+    return form_->close();
+}

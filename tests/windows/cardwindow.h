@@ -1,0 +1,63 @@
+// A card window in a directory of its own: the deck and settings files written first, the
+// window opened as the program opens it, its message boxes answered from a script.
+#pragma once
+
+#include <sys/types.h>
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/warningbox.h"
+#include "tests/support/scratchdir.h"
+#include "windows/Main.h"
+
+class QWidget;
+
+namespace platform {
+class GuardedTabBar;
+}
+
+class CardWindow {
+public:
+    CardWindow();
+    ~CardWindow();
+
+    void writedeck(const std::vector<std::string>& cards);  // in table order or not
+    void writeini(const std::string& text);
+    TForm1& open();  // as the main block does, and waits for the first activation
+
+    TForm1& form() { return *form_; }
+    platform::ScriptedAnswers& answers() { return answers_; }
+    const testsupport::ScratchDir& dir() const { return dir_; }
+
+    // The boxes shown so far, their texts and topics; clears the record.
+    QStringList boxtexts();
+    std::vector<platform::ShownBox> boxes();
+
+    // The cards in a deck file, and the file's identity (every save makes a new file).
+    std::vector<std::string> deckfile(const char* name = "vellumar.db") const;
+    ino_t inode(const char* name = "vellumar.db") const;
+    std::string settings() const;  // the settings file's text
+
+    // What the user does.
+    void type(const QString& text);
+    void clickbutton(int n);
+    void clicktab(platform::GuardedTabBar* bar, int tab);
+    QStringList notebookcaptions() const;
+    void deactivate();   // another program becomes active
+    bool closewindow();  // true when the window closed
+
+private:
+    testsupport::ScratchDir dir_;
+    std::string olddir_;
+    platform::ScriptedAnswers answers_;
+    std::unique_ptr<TForm1> form_;
+};
+
+// A card as the window commits it.
+inline std::string card(const std::string& text) {
+    return text + "\r\n";
+}

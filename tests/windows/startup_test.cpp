@@ -1,0 +1,324 @@
+// Start-up and shut-down of the card window: the deck and settings read, the window placed, the
+// first card shown, and at close the commit, the save and LastCard.
+#include <QLabel>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolButton>
+
+#include "deck/cardtable.h"
+#include "platform/cardeditor.h"
+#include "platform/guardedtabbar.h"
+#include "tests/windows/cardwindow.h"
+
+using platform::Answer;
+
+namespace {
+
+const std::vector<std::string> fivecards = {card("Adams"), card("Baker"), card("Clark"),
+                                            card("Davis"), card("Evans")};
+
+std::string inifor(int lastcard) {
+    return "[Position]\nTop=40\nLeft=50\nHeight=360\nWidth=500\n[Params]\nLastCard=" +
+           std::to_string(lastcard) + "\n";
+}
+
+}  // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firststartinanemptydirectory() {
+        CardWindow w;
+        TForm1& f = w.open();
+        const auto boxes = w.boxes();
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QCOMPARE(boxes[0].text,
+                 "Vellumar file not present. Program will run without a current file");
+        QCOMPARE(boxes[0].caption, "Warning");
+        QCOMPARE(boxes[0].helptopic, 13);
+
+        // Already entering the first card, with the designed client area.
+        QCOMPARE(f.table.curcard, 0);
+        QCOMPARE(f.Label1->text(), "New card");
+        QVERIFY(f.Memo1->hasFocus());
+        QCOMPARE(f.centralWidget()->size(), QSize(457, 292));
+        QCOMPARE(f.windowTitle(), "Vellumar v 2.0");
+
+        // Centred on the screen; the size stored is the frame drawn round the designed window.
+        const QRect frame = f.frameGeometry();
+        QVERIFY((frame.center() - f.screen()->geometry().center()).manhattanLength() <= 2);
+        const std::string ini = w.settings();
+        QVERIFY(ini.find("Height=" + std::to_string(frame.height()) + "\n") != std::string::npos);
+        QVERIFY(ini.find("Width=" + std::to_string(frame.width()) + "\n") != std::string::npos);
+        for (const char* line :
+             {"[Position]", "Top=", "Left=", "[Font]", "Color=-2147483640", "Height=-13",
+              "Name=System", "Pitch=fpdefault", "Size=10", "Style1=\n", "Style4=\n", "[Params]",
+              "LastCard=1", "[Comm Port]", "Port=COM1"})
+            QVERIFY2(ini.find(line) != std::string::npos, line);
+        QVERIFY(ini.find("Return Address") == std::string::npos);
+        QVERIFY(!std::filesystem::exists(w.dir() / "vellumar.db"));
+
+        w.type("Zed");
+        f.CompleteEntry1Click();
+        QCOMPARE(w.deckfile(), (std::vector<std::string>{card("Zed")}));
+        QCOMPARE(f.Label1->text(), "1 cards");
+        QVERIFY(w.boxtexts().isEmpty());
+    }
+
+    void startupcard_data() {
+        QTest::addColumn<int>("lastcard");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("within the deck") << 3 << 3;
+        QTest::newRow("beyond the deck") << 7 << 1;
+        QTest::newRow("zero") << 0 << 1;
+        QTest::newRow("negative") << -2 << 1;
+    }
+
+    void startupcard() {
+        QFETCH(int, lastcard);
+        QFETCH(int, shown);
+        CardWindow w;
+        w.writedeck(fivecards);
+        w.writeini(inifor(lastcard));
+        TForm1& f = w.open();
+        QCOMPARE(f.table.curcard, shown);
+        QCOMPARE(f.Label3->text(), QString::number(shown));
+        QCOMPARE(f.Label1->text(), "5 cards");
+        QVERIFY(w.boxtexts().isEmpty());
+    }
+
+    void storedplacementandfont() {
+        CardWindow w;
+        w.writedeck(fivecards);
+        w.writeini(inifor(2) +
+                   "[Font]\nName=Liberation Serif\nSize=14\nColor=255\nPitch=fpvariable\n"
+                   "Style1=fsbold\nStyle2=italic\nStyle3=fsunderline\n");
+        TForm1& f = w.open();
+        QCOMPARE(f.frameGeometry(), QRect(50, 40, 500, 360));
+        const QFont font = f.Memo1->font();
+        QCOMPARE(font.family(), "Liberation Serif");
+        QCOMPARE(font.pointSize(), 14);
+        QVERIFY(font.bold());
+        QVERIFY(!font.italic());  // "italic" is not the word for it
+        QVERIFY(font.underline());
+        QCOMPARE(f.Memo1->palette().color(QPalette::Text), QColor(255, 0, 0));
+    }
+
+    void fixedpitchcountsonlyinitsexactword_data() {
+        QTest::addColumn<QString>("pitch");
+        QTest::addColumn<bool>("fixed");
+        QTest::newRow("fpfixed") << "fpfixed" << true;
+        QTest::newRow("FPFIXED") << "FPFIXED" << false;
+    }
+
+    void fixedpitchcountsonlyinitsexactword() {
+        QFETCH(QString, pitch);
+        QFETCH(bool, fixed);
+        CardWindow w;
+        w.writedeck(fivecards);
+        w.writeini(inifor(1) + "[Font]\nName=System\nPitch=" + pitch.toStdString() + "\n");
+        TForm1& f = w.open();
+        const QFontMetrics metrics(f.Memo1->font());
+        QCOMPARE(metrics.horizontalAdvance("iiii") == metrics.horizontalAdvance("WWWW"), fixed);
+    }
+
+    void topof640isafirstrun() {
+        CardWindow w;
+        w.writedeck(fivecards);
+        w.writeini(
+            "[Position]\nTop=-640\nLeft=5\n[Comm Port]\nPort=/dev/ttyUSB0\n"
+            "[Return Address]\nLine 1=Me\n");
+        TForm1& f = w.open();
+        QCOMPARE(f.centralWidget()->size(), QSize(457, 292));
+        QCOMPARE(f.commport, "COM1");
+        QCOMPARE(f.returnaddress[0], "");
+        QVERIFY(w.settings().find("Port=COM1") != std::string::npos);
+        QCOMPARE(f.table.curcard, 1);
+    }
+
+    void portandreturnaddressread() {
+        CardWindow w;
+        w.writedeck(fivecards);
+        w.writeini(inifor(1) +
+                   "[Comm Port]\nPort=/dev/ttyUSB0\n[Return Address]\nLine 1=Me\n"
+                   "Line 4=Town\n");
+        TForm1& f = w.open();
+        QCOMPARE(f.commport, "/dev/ttyUSB0");
+        QCOMPARE(f.returnaddress[0], "Me");
+        QCOMPARE(f.returnaddress[3], "Town");
+    }
+
+    // Every resize rewrites the window's settings; a resize while starting up does not.
+    void resizewritesthesettings() {
+        CardWindow w;
+        w.writedeck(fivecards);
+        w.writeini(inifor(4));
+        TForm1& f = w.open();
+        QCOMPARE(w.settings(), inifor(4));  // nothing written while starting
+        f.resize(f.width() + 40, f.height() + 30);
+        QCoreApplication::processEvents();
+        const std::string ini = w.settings();
+        QCOMPARE(f.frameGeometry().size(), QSize(540, 390));
+        QVERIFY(ini.find("Width=540\n") != std::string::npos);
+        QVERIFY(ini.find("Height=390\n") != std::string::npos);
+        QVERIFY(ini.find("Name=System") != std::string::npos);
+        QVERIFY(ini.find("LastCard=4") != std::string::npos);
+        // The card takes the room; the panels keep to the right, the letters to the bottom.
+        const QSize extra = f.centralWidget()->size() - QSize(457, 292);
+        QCOMPARE(f.Memo1->size(), QSize(317, 193) + extra);
+        QCOMPARE(f.Panel1->x(), 360 + extra.width());
+        QCOMPARE(f.TabSet1->y(), 270 + extra.height());
+    }
+
+    // Resized, closed and started again: the same place and size.
+    void reopensasitwasleft() {
+        CardWindow w;
+        w.writedeck(fivecards);
+        {
+            TForm1& f = w.open();
+            f.resize(f.width() + 25, f.height() + 15);
+            f.move(f.x() + 20, f.y() + 10);  // moving alone writes nothing
+            f.resize(f.width() + 1, f.height());
+            QCoreApplication::processEvents();
+            const QRect before = f.frameGeometry();
+            QVERIFY(w.closewindow());
+            TForm1& g = w.open();
+            QCOMPARE(g.frameGeometry(), before);
+            QVERIFY(w.closewindow());
+            TForm1& h = w.open();
+            QCOMPARE(h.frameGeometry(), before);
+        }
+    }
+
+    void closewritesthedeckonceandlastcard() {
+        CardWindow w;
+        w.writedeck(fivecards);
+        w.writeini(inifor(2));
+        TForm1& f = w.open();
+        w.answers().push(Answer::yes);
+        f.Delete1Click();  // deletes 'Baker'; the deck is not written yet
+        const ino_t before = w.inode();
+        QVERIFY(f.table.deckchanged);
+        f.SpeedButton[5]->click();  // too few cards to move, nothing to store
+        QCOMPARE(w.inode(), before);
+        QVERIFY(w.closewindow());
+        QCOMPARE(w.deckfile(), (std::vector<std::string>{card("Adams"), card("Clark"),
+                                                         card("Davis"), card("Evans")}));
+        QCOMPARE(w.deckfile("vellumar.bak"), fivecards);
+        QVERIFY(w.settings().find("LastCard=2\n") != std::string::npos);
+        w.boxtexts();
+        f.lostfocus();  // after the close the deck is gone: a late deactivation does nothing
+        QVERIFY(w.boxtexts().isEmpty());
+    }
+
+    void closecommitstheedit() {
+        CardWindow w;
+        w.writedeck(fivecards);
+        w.open();
+        w.type("Z");
+        QVERIFY(w.closewindow());
+        QCOMPARE(w.deckfile()[4], card("ZAdams"));
+    }
+
+    void closerefusedduringentry() {
+        CardWindow w;
+        w.writedeck(fivecards);
+        TForm1& f = w.open();
+        f.Add1Click();
+        w.type("New one");
+        QVERIFY(!w.closewindow());
+        QVERIFY(f.isVisible());
+        QCOMPARE(
+            w.boxtexts(),
+            QStringList{"You must complete editing the new card before taking this action.\n"
+                        "Either complete the entry (Book Button) or abort (Menu Cards\\Abort)."});
+        QCOMPARE(f.table.curcard, 0);
+        QCOMPARE(f.Memo1->toPlainText(), "New one");
+        QCOMPARE(w.deckfile(), fivecards);
+    }
+
+    void damagedandoverfulldecksarereported() {
+        {
+            CardWindow w;
+            w.writedeck({card("Ann"), card("Bob")});
+            testsupport::writefile(w.dir() / "vellumar.db",
+                                   testsupport::readfile(w.dir() / "vellumar.db") + "\x09");
+            TForm1& f = w.open();
+            const QStringList texts = w.boxtexts();
+            QCOMPARE(texts.size(), 1);
+            QVERIFY(
+                texts[0].startsWith("The deck file vellumar.db is damaged: the length of record "
+                                    "3 at byte 16 is cut short."));
+            QCOMPARE(f.table.numcards, 2);
+        }
+        {
+            CardWindow w;
+            std::vector<std::string> many;
+            for (int i = 0; i < 5002; ++i) many.push_back("Card " + std::to_string(10000 + i));
+            w.writedeck(many);
+            TForm1& f = w.open();
+            const QStringList texts = w.boxtexts();
+            QCOMPARE(texts.size(), 1);
+            QVERIFY(
+                texts[0].startsWith("The deck file vellumar.db holds 2 cards more than the "
+                                    "5000 a deck can hold"));
+            QCOMPARE(f.table.numcards, 5000);
+            QVERIFY(!f.table.deckchanged);
+        }
+    }
+
+    void settingsthatcannotbewrittenaretoldonce() {
+        CardWindow w;
+        w.writedeck(fivecards);
+        std::filesystem::create_directory(w.dir() / "vellumar.ini");
+        TForm1& f = w.open();
+        const auto first = w.boxes();
+        QCOMPARE(first.size(), std::size_t{1});
+        QCOMPARE(first[0].text,
+                 "Unable to write to " + QString::fromStdString(homedir) + "/vellumar.ini");
+        QVERIFY(first[0].error);
+        f.resize(f.width() + 10, f.height());
+        f.resize(f.width() + 10, f.height());
+        QTest::qWait(10);
+        QVERIFY(w.boxes().empty());  // already told
+        QVERIFY(w.closewindow());    // the close still goes through, and says so
+        const auto atclose = w.boxes();
+        QCOMPARE(atclose.size(), std::size_t{1});
+        QVERIFY(atclose[0].error);
+        QCOMPARE(w.deckfile(), fivecards);
+    }
+
+    void menusandbuttonsasdesigned() {
+        CardWindow w;
+        w.writedeck(fivecards);
+        TForm1& f = w.open();
+        QStringList menus;
+        for (QAction* a : f.menuBar()->actions()) menus << a->text();
+        QCOMPARE(menus, (QStringList{"&Main", "&Cards", "&Edit", "&Dial", "&Print", "&Help"}));
+        QStringList cards;
+        for (QAction* a : f.Cards1->actions()) cards << (a->isSeparator() ? "-" : a->text());
+        QCOMPARE(cards, (QStringList{"&Add", "&Delete", "&Complete Entry", "A&bort", "-",
+                                     "&Search ", "&List", "-", "&Import MS Card File"}));
+        QCOMPARE(f.PrintAddressBook1->text(), "Print &Address  Book");
+        for (int n = 1; n <= 14; ++n) {
+            QToolButton* b = f.SpeedButton[static_cast<std::size_t>(n)];
+            QVERIFY(!b->icon().isNull());
+            QCOMPARE(b->size(), QSize(25, 25));
+            QVERIFY(b->geometry().right() < f.Panel1->width());
+            QVERIFY(b->geometry().bottom() < f.Panel1->height());
+        }
+        QCOMPARE(f.SpeedButton[12]->toolTip(), "End new card entry");
+        // Commands whose windows are not part of the program yet stay off.
+        QVERIFY(!f.Search1->isEnabled() && !f.PrintCard1->isEnabled() && !f.About1->isEnabled());
+        QVERIFY(!f.SpeedButton[11]->isEnabled());
+        QVERIFY(f.Exit1->isEnabled() && f.Add1->isEnabled() && f.Cut1->isEnabled());
+        // The 27 letters share the strip, none hidden.
+        QCOMPARE(f.TabSet1->count(), 27);
+        QVERIFY(f.TabSet1->tabRect(26).right() <= f.TabSet1->width());
+        QCOMPARE(f.TabSet1->tabText(0), "#");
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "startup_test.moc"

@@ -1,0 +1,158 @@
+// The card window, Form1: one card at a time in the editor, its neighbours on the notebook tabs,
+// the letter strip below, the count and number on the right, and the buttons under them.
+//
+//   TabbedNotebook1  the card notebook: four tabs, each the index line of a card of the ring
+//   Panel2           the card's frame on the notebook page; Memo1, the card editor, inside it
+//   TabSet1          the letter strip "#", "A" .. "Z": the current card's initial, and jumps
+//   Panel3           Label1 the count ("%d cards", "New card"), Label2 "Card", Label3 its number
+//   Panel1           the speed buttons: moves, clipboard, printing, entry, dialling, exit
+//
+// The deck and the window's state are the card window's own and shared with the other windows
+// through it; everything that needs no widget lives in deck/.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <set>
+#include <string>
+
+#include "deck/cardring.h"
+#include "deck/cardtable.h"
+#include "deck/settings.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QToolButton;
+
+namespace platform {
+class CardEditor;
+class GuardedTabBar;
+}  // namespace platform
+
+class CardNotebook;
+
+extern std::string homedir;  // the directory current at start-up; the settings live there
+extern bool startingup;      // true while the main block creates the windows
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);  // runs FormCreate
+
+    deck::CardTable table;  // cards, numcards, curcard, oldcard, deckchanged
+    bool alphaready = false;
+    int pendingpage = -1;
+    std::string commport = "COM1";
+    std::array<std::string, 4> returnaddress;
+    deck::CardFont cardfont;
+
+    // Start-up and shut-down.
+    void FormCreate();
+    void FormActivate();
+    void FormResize();
+    void Exit1Click();
+
+    // Display.
+    void showcard();
+    void litealpha();
+    QString firstline(int k, bool whole) const;
+
+    // Navigation.
+    void SpeedButton4Click();  // Move back
+    void SpeedButton5Click();  // Move forward
+    void SpeedButton2Click();  // Page back
+    void SpeedButton3Click();  // Page forward
+    void TabSet1Change(int newtab, bool& allowchange);
+    void TabbedNotebook1Change(int newtab, bool& allowchange);
+
+    // Entry and deletion.
+    void Add1Click();
+    void CompleteEntry1Click();
+    void Abort1Click();
+    void Delete1Click();
+    void disableforentry();
+    void enableafterentry();
+
+    // Clipboard.
+    void SpeedButton6Click();  // Cut
+    void SpeedButton7Click();  // Copy
+    void SpeedButton8Click();  // Paste
+
+    // Edit commit and entry guard.
+    void textchange();
+    void newcarderror();
+    void lostfocus();
+
+    void writeinifile();
+
+    // Controls, by their designed names.
+    CardNotebook* TabbedNotebook1;
+    QFrame* Panel2;
+    platform::CardEditor* Memo1;
+    platform::GuardedTabBar* TabSet1;
+    QFrame* Panel3;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QFrame* Panel1;
+    std::array<QToolButton*, 15> SpeedButton{};  // SpeedButton[1] .. SpeedButton[14]
+
+    QMenu* Main1;
+    QAction *Setfont1, *Print1, *PrintSetup1, *AlwaysonTop1, *Exit1;
+    QMenu* Cards1;
+    QAction *Add1, *Delete1, *CompleteEntry1, *Abort1, *Search1, *List1, *ImportMSCardFile1;
+    QMenu* Edit1;
+    QAction *Cut1, *Copy1, *Paste1;
+    QMenu* Dial1;
+    QAction *DialPhone1, *ModemSetup1;
+    QMenu* Print2;
+    QAction *Setup1, *PrintEnvelope1, *PrintLabel1, *PrintAddressBook1, *PrintCard1, *PrintaLabel1,
+        *PrintanEnvelope1, *ReturnAddress1;
+    QMenu* Help1;
+    QAction *Index1, *About1;
+
+    // The window stands where the settings put it (its frame could be measured, or there is none).
+    bool settled() const { return !placing_; }
+
+    // The notebook's tab bar.
+    platform::GuardedTabBar* notebooktabs() const;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;  // FormClose
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildcontrols();
+    void buildmenus();
+    void connecthandlers();
+    void layoutcontrols();
+    void navigate(deck::Move move);
+    void setcountcaption(int numcards);
+    bool commitedit();
+    bool savedeck();
+    bool saveatclose();
+    void placewindow(const deck::StartupSettings& settings);
+    void settleplacement();
+    void applycardfont();
+    deck::WindowValues windowvalues() const;
+    void settingswritefailed(const QString& message);
+    void focuswindowchanged(QWindow* now);
+
+    std::set<QObject*> notbuilt_;  // commands whose windows are not part of the program yet
+    bool firstrun_ = false;
+    bool placing_ = false;    // the window is still being put where the settings say
+    QSize wantedframe_;       // the outer size the settings ask for
+    QSize settlingto_;        // the size of a resize of our own, still to come
+    bool activated_ = false;  // FormActivate has run once
+    bool released_ = false;   // the deck has been saved and released at close
+    bool iniwarned_ = false;  // a refused settings write has been told and not cleared
+    QPointer<QWindow> lastfocus_;
+};
+
+extern TForm1* Form1;
