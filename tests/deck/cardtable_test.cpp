@@ -50,10 +50,13 @@ TEST(CardOrder, PrefixKeyNeverContradictsTheOrder) {
     const std::vector<std::string> texts = {
         "",          "A",        "a",     "Ann", "ANN\r\n", "Ann Bak",  "Ann Baker",
         "Ann Bakes", "\xC9mile", "_note", "zz",  "Zz\r\nx", "12345678", "123456789"};
-    for (const auto& a : texts)
-        for (const auto& b : texts)
-            if (deck::cardprefixkey(a) < deck::cardprefixkey(b))
+    for (const auto& a : texts) {
+        for (const auto& b : texts) {
+            if (deck::cardprefixkey(a) < deck::cardprefixkey(b)) {
                 EXPECT_LT(deck::comparecards(a, b), 0) << a << " vs " << b;
+            }
+        }
+    }
 }
 
 TEST(CardTable, InsertsAtSortedPlaceAndTellsTheCount) {
