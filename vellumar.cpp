@@ -3,6 +3,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "platform/warningbox.h"
 #include "windows/Main.h"
 
 int main(int argc, char** argv) {
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     homedir = std::filesystem::current_path().string();
     startingup = true;
     QApplication::setApplicationName("Vellumar");
-    QApplication::setApplicationDisplayName("Vellumar v 2.0");
+    platform::setapplicationtitle("Vellumar v 2.0");
     QApplication::setDesktopFileName("vellumar");
 
     Form1 = new TForm1;

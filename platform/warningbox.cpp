@@ -1,7 +1,6 @@
 #include "platform/warningbox.h"
 
 #include <QAbstractButton>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QtGlobal>
@@ -17,6 +16,11 @@ std::function<void(int)>& helphandler() {
 }
 
 ScriptedAnswers* scripted = nullptr;
+
+QString& applicationtitle() {
+    static QString title;
+    return title;
+}
 
 struct ButtonSet {
     QMessageBox::StandardButtons buttons;
@@ -102,8 +106,10 @@ Answer warningbox(QWidget* parent, const QString& text, Buttons buttons, int hel
     return showbox(parent, box);
 }
 
+void setapplicationtitle(const QString& title) { applicationtitle() = title; }
+
 void errorbox(QWidget* parent, const QString& text) {
-    const ShownBox box{QGuiApplication::applicationDisplayName(), text, Buttons::ok, 0, true};
+    const ShownBox box{applicationtitle(), text, Buttons::ok, 0, true};
     if (scripted) {
         scripted->answer(box);
         return;

@@ -19,8 +19,12 @@ enum class Answer { ok, abort, yes, no };
 Answer warningbox(QWidget* parent, const QString& text, Buttons buttons, int helptopic);
 
 // The standard display of errors the platform raises ("Unable to write to <path>"): caption
-// the application's display name, critical icon, OK only, no help topic.
+// the application's title, critical icon, OK only, no help topic.
 void errorbox(QWidget* parent, const QString& text);
+
+// The application's title, the caption of error boxes. It is not the application's display name,
+// which the desktop would add to the caption of every box.
+void setapplicationtitle(const QString& title);
 
 // F1 inside a box calls this with the box's topic (never for topic 0). Until one is set, F1 does
 // nothing; an empty function unsets it.

@@ -78,7 +78,7 @@ class WarningBoxTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QApplication::setApplicationDisplayName("Vellumar v 2.0"); }
+    void initTestCase() { platform::setapplicationtitle("Vellumar v 2.0"); }
     void cleanup() { platform::sethelphandler(nullptr); }
 
     void shownbox_data() {

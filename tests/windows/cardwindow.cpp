@@ -14,6 +14,7 @@
 
 CardWindow::CardWindow() {
     QApplication::setQuitOnLastWindowClosed(false);
+    platform::setapplicationtitle("Vellumar v 2.0");  // as the main block does
     olddir_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
     homedir = dir_.path().string();

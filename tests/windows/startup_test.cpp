@@ -278,6 +278,7 @@ private slots:
         QCOMPARE(first[0].text,
                  "Unable to write to " + QString::fromStdString(homedir) + "/vellumar.ini");
         QVERIFY(first[0].error);
+        QCOMPARE(first[0].caption, "Vellumar v 2.0");
         f.resize(f.width() + 10, f.height());
         f.resize(f.width() + 10, f.height());
         QTest::qWait(10);
