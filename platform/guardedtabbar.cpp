@@ -87,12 +87,4 @@ QSize GuardedTabBar::minimumTabSizeHint(int index) const {
     return equal_ ? tabSizeHint(index) : QTabBar::minimumTabSizeHint(index);
 }
 
-void GuardedTabBar::resizeEvent(QResizeEvent* e) {
-    QTabBar::resizeEvent(e);
-    if (equal_) {
-        // The tabs' widths follow the bar's; have the bar lay them out again.
-        setIconSize(iconSize());
-    }
-}
-
 }  // namespace platform

@@ -34,7 +34,6 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
     QSize tabSizeHint(int index) const override;
     QSize minimumTabSizeHint(int index) const override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     bool equal_ = false;

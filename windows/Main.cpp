@@ -282,10 +282,7 @@ void TForm1::buildmenus() {
     Index1 = item(Help1, "Index1", "&Index", later);
     About1 = item(Help1, "About1", "&About", later);
 
-    for (QObject* o : notbuilt_)
-        if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(false);
-    for (QObject* o : notbuilt_)
-        if (auto* b = qobject_cast<QToolButton*>(o)) b->setEnabled(false);
+    for (QObject* o : notbuilt_) o->setProperty("enabled", false);
 }
 
 void TForm1::connecthandlers() {

@@ -169,6 +169,8 @@ private slots:
         QCOMPARE(f.Memo1->size(), QSize(317, 193) + extra);
         QCOMPARE(f.Panel1->x(), 360 + extra.width());
         QCOMPARE(f.TabSet1->y(), 270 + extra.height());
+        QVERIFY(f.TabSet1->tabRect(26).right() >= f.TabSet1->width() - 2);  // still shared out
+        QVERIFY(f.notebooktabs()->tabRect(3).right() >= f.notebooktabs()->width() - 2);
     }
 
     // Resized, closed and started again: the same place and size.
