@@ -334,7 +334,34 @@ platform::GuardedTabBar* TForm1::notebooktabs() const {
 void TForm1::FormCreate() {
     pendingpage = -1;
 
-    const deck::LoadReport loaded = deck::loadcards(table);
+    reportload(deck::loadcards(table));
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    deck::WindowValues designed;
+    designed.top = screen.height() / 2 - 169;
+    designed.left = screen.width() / 2 - 232;
+    designed.font = cardfont;
+    const deck::StartupSettings settings = deck::readsettings(deck::settingspath(homedir), designed,
+                                                              {screen.width(), screen.height()});
+    cardfont = settings.window.font;
+    commport = settings.commport;
+    returnaddress = settings.returnaddress;
+    placewindow(settings);
+    applycardfont();
+    if (settings.writefailure) {
+        iniwarned_ = true;
+        platform::errorbox(nullptr, QString::fromStdString(*settings.writefailure));
+    }
+
+    table.curcard = static_cast<std::int16_t>(
+        settings.lastcard >= 1 && settings.lastcard <= table.numcards ? settings.lastcard : 1);
+    showcard();
+    litealpha();
+    setcountcaption(table.numcards);
+}
+
+// What the deck file held that could not be loaded, before the window is on screen.
+void TForm1::reportload(const deck::LoadReport& loaded) {
     if (!loaded.present) {
         QString text = "Vellumar file not present. Program will run without a current file";
         if (!loaded.missing)
@@ -363,34 +390,11 @@ void TForm1::FormCreate() {
                        .arg(deck::maxcards)
                        .arg(kept),
                    Buttons::ok, 0);
-
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    deck::WindowValues designed;
-    designed.top = screen.height() / 2 - 169;
-    designed.left = screen.width() / 2 - 232;
-    designed.font = cardfont;
-    const deck::StartupSettings settings = deck::readsettings(deck::settingspath(homedir), designed,
-                                                              {screen.width(), screen.height()});
-    cardfont = settings.window.font;
-    commport = settings.commport;
-    returnaddress = settings.returnaddress;
-    placewindow(settings);
-    applycardfont();
-    if (settings.writefailure) {
-        iniwarned_ = true;
-        platform::errorbox(nullptr, QString::fromStdString(*settings.writefailure));
-    }
-
-    table.curcard = static_cast<std::int16_t>(
-        settings.lastcard >= 1 && settings.lastcard <= table.numcards ? settings.lastcard : 1);
-    showcard();
-    litealpha();
-    setcountcaption(table.numcards);
 }
 
 // The stored Top, Left, Width and Height are the window's outer frame as the window manager
-// draws it. Its size is known only once the window is on screen, so the client area is set from
-// the frame of the last showing and put right in settleplacement().
+// draws it. The frame can be measured only once the window is on screen: until then the window
+// takes the stored size as it is, and settleplacement() puts it right.
 void TForm1::placewindow(const deck::StartupSettings& settings) {
     firstrun_ = settings.firstrun;
     placing_ = true;

@@ -19,6 +19,7 @@
 
 #include "deck/cardring.h"
 #include "deck/cardtable.h"
+#include "deck/deckfile.h"
 #include "deck/settings.h"
 
 class QAction;
@@ -137,6 +138,7 @@ private:
     bool commitedit();
     bool savedeck();
     bool saveatclose();
+    void reportload(const deck::LoadReport& loaded);
     void placewindow(const deck::StartupSettings& settings);
     void settleplacement();
     void applycardfont();
