@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int repetitions = 25;
+constexpr int repetitions = 60;
 
 // 5000 distinct cards of 495 characters: a name line, then address and phone lines.
 std::vector<std::string> realisticcards() {

@@ -194,10 +194,11 @@ LoadReport loaddeck(CardTable& table, std::shared_ptr<const void> owner, std::st
     return report;
 }
 
-std::string deckbytes(const CardTable& table) {
-    std::size_t total = 0;
+namespace {
+
+void appendrecords(const CardTable& table, std::string& bytes) {
+    std::size_t total = bytes.size();
     for (int k = 1; k <= table.numcards; ++k) total += 3 + table.card(k).size();
-    std::string bytes;
     bytes.reserve(total);
     for (int k = 1; k <= table.numcards; ++k) {
         const std::string_view text = table.card(k);
@@ -207,6 +208,13 @@ std::string deckbytes(const CardTable& table) {
         bytes.append(text);
         bytes.push_back('\0');
     }
+}
+
+}  // namespace
+
+std::string deckbytes(const CardTable& table) {
+    std::string bytes;
+    appendrecords(table, bytes);
     return bytes;
 }
 
@@ -226,7 +234,12 @@ SaveReport savecards(CardTable& table, const std::filesystem::path& dir) {
     const bool keepmode = stat(db.c_str(), &old) == 0;
     std::string fresh;
     int err = 0;
-    if (!writetemp(db, deckbytes(table), old.st_mode & 07777, keepmode, fresh, err))
+    // Kept from save to save: a fresh buffer of a full deck costs more in page faults than
+    // filling it does.
+    static std::string bytes;
+    bytes.clear();
+    appendrecords(table, bytes);
+    if (!writetemp(db, bytes, old.st_mode & 07777, keepmode, fresh, err))
         return failure(db, errnotext(err));
 
     // ... the present deck gets a second name, to become the backup ...
