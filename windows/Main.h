@@ -16,6 +16,7 @@
 #include <array>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "deck/cardring.h"
 #include "deck/cardtable.h"
@@ -43,6 +44,10 @@ class TForm1 : public QMainWindow {
 
 public:
     explicit TForm1(QWidget* parent = nullptr);  // runs FormCreate
+
+    // The designed client area, below the menu bar.
+    static constexpr int designwidth = 457;
+    static constexpr int designheight = 292;
 
     deck::CardTable table;  // cards, numcards, curcard, oldcard, deckchanged
     bool alphaready = false;
@@ -129,6 +134,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    std::vector<QObject*> entrycontrols() const;
     void buildcontrols();
     void buildmenus();
     void connecthandlers();

@@ -1,0 +1,324 @@
+// The card window's start-up and close: the deck and settings read and applied, the window
+// placed, activation, the settings written, and the saves of the deck.
+#include "windows/Main.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <cmath>
+
+#include "deck/deckfile.h"
+#include "deck/profile.h"
+#include "platform/cardeditor.h"
+#include "platform/warningbox.h"
+
+namespace {
+
+using platform::Answer;
+using platform::Buttons;
+using platform::warningbox;
+
+QString deckfilename() {
+    return QString::fromLatin1(deck::deckfilename);
+}
+
+// A card font's colour: 0x00BBGGRR, or one of the system colours (top bit set), which follow
+// the desktop's palette.
+QColor cardcolour(std::int32_t value, const QPalette& palette) {
+    if (value >= 0) return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+    switch (value & 0xFF) {
+        case 5:  // window
+            return palette.color(QPalette::Base);
+        case 13:  // highlight
+            return palette.color(QPalette::Highlight);
+        case 14:  // highlighted text
+            return palette.color(QPalette::HighlightedText);
+        case 15:  // button face
+            return palette.color(QPalette::Button);
+        case 17:  // grey text
+            return palette.color(QPalette::Disabled, QPalette::Text);
+        case 18:  // button text
+            return palette.color(QPalette::ButtonText);
+        default:  // window text, and whatever else
+            return palette.color(QPalette::Text);
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and shut-down
+
+void TForm1::FormCreate() {
+    pendingpage = -1;
+
+    reportload(deck::loadcards(table));
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    deck::WindowValues designed;
+    designed.top = screen.height() / 2 - 169;
+    designed.left = screen.width() / 2 - 232;
+    designed.font = cardfont;
+    const deck::StartupSettings settings = deck::readsettings(deck::settingspath(homedir), designed,
+                                                              {screen.width(), screen.height()});
+    cardfont = settings.window.font;
+    commport = settings.commport;
+    returnaddress = settings.returnaddress;
+    placewindow(settings);
+    applycardfont();
+    if (settings.writefailure) {
+        iniwarned_ = true;
+        platform::errorbox(nullptr, QString::fromStdString(*settings.writefailure));
+    }
+
+    table.curcard = static_cast<std::int16_t>(
+        settings.lastcard >= 1 && settings.lastcard <= table.numcards ? settings.lastcard : 1);
+    showcard();
+    litealpha();
+    setcountcaption(table.numcards);
+}
+
+// What the deck file held that could not be loaded, before the window is on screen.
+void TForm1::reportload(const deck::LoadReport& loaded) {
+    if (!loaded.present) {
+        QString text = "Vellumar file not present. Program will run without a current file";
+        if (!loaded.missing)
+            text +=
+                QString("\n\n%1: %2").arg(deckfilename(), QString::fromStdString(loaded.reason));
+        warningbox(nullptr, text, Buttons::ok, 13);
+    }
+    // The file stays as it is until a change is saved, and that save keeps it as the backup.
+    const QString kept =
+        QString(
+            "The file itself is left as it is until you change a card; the next save keeps "
+            "it as %1.")
+            .arg(QString::fromLatin1(deck::backupfilename));
+    if (!loaded.damage.empty())
+        warningbox(nullptr,
+                   QString("The deck file %1 is damaged: %2. Only the cards before that point "
+                           "were loaded.\n\n%3")
+                       .arg(deckfilename(), QString::fromStdString(loaded.damage), kept),
+                   Buttons::ok, 0);
+    if (loaded.leftout > 0)
+        warningbox(nullptr,
+                   QString("The deck file %1 holds %2 cards more than the %3 a deck can hold; only "
+                           "the first %3 were loaded.\n\n%4")
+                       .arg(deckfilename())
+                       .arg(loaded.leftout)
+                       .arg(deck::maxcards)
+                       .arg(kept),
+                   Buttons::ok, 0);
+}
+
+// The stored Top, Left, Width and Height are the window's outer frame as the window manager
+// draws it. The frame can be measured only once the window is on screen: until then the window
+// takes the stored size as it is, and settleplacement() puts it right.
+void TForm1::placewindow(const deck::StartupSettings& settings) {
+    firstrun_ = settings.firstrun;
+    placing_ = true;
+    const int menuheight = menuBar()->sizeHint().height();
+    if (firstrun_) {  // the designed client area, centred on the screen when shown
+        resize(designwidth, designheight + menuheight);
+        return;
+    }
+    const deck::WindowValues& w = settings.window;
+    move(w.left, w.top);
+    wantedframe_ = QSize(w.width, w.height);
+    resize(wantedframe_);
+}
+
+// The window manager frames the window some moments after it is shown; until then its frame
+// cannot be measured. Without a window manager there is no frame to wait for.
+void TForm1::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (!placing_) return;
+    auto* poll = new QTimer(this);
+    poll->setInterval(20);
+    connect(poll, &QTimer::timeout, this, [this, poll, tries = 0]() mutable {
+        if (frameGeometry().size() == size() && ++tries < 50) return;
+        poll->deleteLater();
+        settleplacement();
+    });
+    poll->start();
+}
+
+void TForm1::settleplacement() {
+    placing_ = false;
+    const QRect frame = frameGeometry();
+    if (!firstrun_) {
+        if (frame.size() != wantedframe_) {
+            settlingto_ = wantedframe_;  // the stored size: nothing to write back
+            resize(size() + (wantedframe_ - frame.size()));
+        }
+        return;
+    }
+    const QRect whole = screen()->geometry();
+    move(whole.center() - QPoint(frame.width() / 2, frame.height() / 2));
+    // The designed size stands for the window with its frame; the frame this desktop draws is
+    // known now, so that the next start opens at the same size.
+    if (frame.size() == size()) return;  // no frame to measure
+    try {
+        deck::writewindowsize(deck::settingspath(homedir), frame.height(), frame.width());
+    } catch (const deck::ProfileWriteError& e) {
+        settingswritefailed(e.what());
+    }
+}
+
+void TForm1::applycardfont() {
+    QFont f = Memo1->font();
+    const bool fixed = cardfont.pitch == deck::Pitch::fpfixed;
+    const QString name = QString::fromStdString(cardfont.name);
+    // "System" is the desktop's own font, fixed or proportional as the pitch asks.
+    if (name == "System") {
+        f.setFamily(
+            QFontDatabase::systemFont(fixed ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont)
+                .family());
+    } else {
+        f.setFamily(name);
+    }
+    if (cardfont.pitch != deck::Pitch::fpdefault) {
+        f.setFixedPitch(fixed);
+        f.setStyleHint(fixed ? QFont::TypeWriter : QFont::AnyStyle);
+    }
+    if (cardfont.size > 0) f.setPointSize(cardfont.size);
+    f.setBold(cardfont.bold);
+    f.setItalic(cardfont.italic);
+    f.setUnderline(cardfont.underline);
+    f.setStrikeOut(cardfont.strikeout);
+    Memo1->setFont(f);
+    QPalette p = Memo1->palette();
+    p.setColor(QPalette::Text, cardcolour(cardfont.color, QApplication::palette()));
+    Memo1->setPalette(p);
+}
+
+deck::WindowValues TForm1::windowvalues() const {
+    deck::WindowValues v;
+    const QRect frame = frameGeometry();
+    v.top = frame.top();
+    v.left = frame.left();
+    v.height = frame.height();
+    v.width = frame.width();
+    v.font = cardfont;
+    // The height as the font reports it: negative, the character height in pixels.
+    v.font.height = -static_cast<std::int32_t>(std::lround(cardfont.size * logicalDpiY() / 72.0));
+    return v;
+}
+
+void TForm1::writeinifile() {
+    if (startingup) return;
+    try {
+        deck::writeinifile(deck::settingspath(homedir), windowvalues(), table.curcard);
+        iniwarned_ = false;
+    } catch (const deck::ProfileWriteError& e) {
+        settingswritefailed(e.what());
+    }
+}
+
+// A refused settings write is told once, not at every step of a resize, and not from inside
+// the resize itself.
+void TForm1::settingswritefailed(const QString& message) {
+    if (iniwarned_) return;
+    iniwarned_ = true;
+    QTimer::singleShot(0, this, [this, message] { platform::errorbox(this, message); });
+}
+
+void TForm1::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    // Neither the resize a window gets as it is first shown nor the one that puts it at its
+    // stored size is the user's.
+    if (!isVisible()) return;
+    if (settlingto_.isValid() && frameGeometry().size() == settlingto_) {
+        settlingto_ = QSize();
+        return;
+    }
+    FormResize();
+}
+
+void TForm1::FormResize() {
+    writeinifile();
+}
+
+// Form activation: the first showing, and the focus coming back from another of the program's
+// own windows that is not modal; not a modal box closing, nor a return from another program.
+void TForm1::focuswindowchanged(QWindow* now) {
+    const QPointer<QWindow> before = lastfocus_;
+    lastfocus_ = now;
+    if (!now || now != windowHandle()) return;
+    if (!activated_ || (before && before->modality() == Qt::NonModal)) FormActivate();
+}
+
+void TForm1::FormActivate() {
+    if (!activated_) {
+        activated_ = true;
+        connect(qApp, &QGuiApplication::applicationStateChanged, this,
+                [this](Qt::ApplicationState state) {
+                    if (state == Qt::ApplicationInactive) lostfocus();
+                });
+    }
+    Memo1->setFocus();
+    if (table.numcards == 0) Add1Click();
+    alphaready = true;
+}
+
+void TForm1::Exit1Click() {
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {  // FormClose
+    if (released_) {
+        e->accept();
+        return;
+    }
+    if (table.curcard == 0) {
+        newcarderror();
+        e->ignore();
+        return;
+    }
+    commitedit();
+    if (table.deckchanged && !saveatclose()) {
+        e->ignore();
+        return;
+    }
+    table.release();
+    released_ = true;
+    try {
+        deck::writelastcard(deck::settingspath(homedir), table.curcard);
+    } catch (const deck::ProfileWriteError& err) {
+        platform::errorbox(this, err.what());
+    }
+    e->accept();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+bool TForm1::savedeck() {
+    const deck::SaveReport report = deck::savecards(table);
+    if (report.ok) return true;
+    warningbox(this,
+               QString("The cards could not be saved to %1: %2.\n\nThey are kept here and will be "
+                       "saved again at the next change, when you switch to another program and "
+                       "when you close Vellumar.")
+                   .arg(QString::fromStdString(report.file), QString::fromStdString(report.reason)),
+               Buttons::ok, 0);
+    return false;
+}
+
+// At close the cards are still in memory only if the save fails: the user decides.
+bool TForm1::saveatclose() {
+    const deck::SaveReport report = deck::savecards(table);
+    if (report.ok) return true;
+    const Answer a = warningbox(
+        this,
+        QString(
+            "The cards could not be saved to %1: %2.\n\nOK keeps Vellumar open with your cards, "
+            "so that you can make room and close it again. Abort closes it and loses the "
+            "changes since the last save.")
+            .arg(QString::fromStdString(report.file), QString::fromStdString(report.reason)),
+        Buttons::okabort, 0);
+    return a == Answer::abort;
+}
