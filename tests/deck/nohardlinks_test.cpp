@@ -37,7 +37,9 @@ TEST(NoHardLinks, TheBackupIsACopy) {
         const deck::SaveReport report = deck::savecards(t, dir.path());
         hardlinks = true;
         ASSERT_TRUE(report.ok) << report.reason;
-        if (!previous.empty()) EXPECT_EQ(readfile(dir / "vellumar.bak"), previous);
+        if (!previous.empty()) {
+            EXPECT_EQ(readfile(dir / "vellumar.bak"), previous);
+        }
         previous = readfile(dir / "vellumar.db");
         EXPECT_EQ(previous, deck::deckbytes(t));
     }
