@@ -72,3 +72,15 @@ function(vellumar_test name)
       ENVIRONMENT "${A_ENV};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endforeach()
 endfunction()
+
+# vellumar_test_files(PREFIX LINK ... [ENV ...]): every NAME_test.cpp in the calling folder is
+# the test PREFIX.NAME.
+function(vellumar_test_files prefix)
+  cmake_parse_arguments(A "" "" "LINK;ENV" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(src IN LISTS sources)
+    get_filename_component(stem ${src} NAME_WE)
+    string(REGEX REPLACE "_test$" "" stem ${stem})
+    vellumar_test(${prefix}.${stem} SOURCES ${src} LINK ${A_LINK} ENV ${A_ENV})
+  endforeach()
+endfunction()

@@ -57,6 +57,11 @@ private:
     std::unique_ptr<TForm1> form_;
 };
 
+// Settings that start the window on card k.
+inline std::string lastcardsettings(int k) {
+    return "[Position]\nTop=0\n[Params]\nLastCard=" + std::to_string(k) + "\n";
+}
+
 // A card as the window commits it.
 inline std::string card(const std::string& text) {
     return text + "\r\n";

@@ -58,10 +58,6 @@ void expectentry(TForm1& f, bool entering) {
     QCOMPARE(f.table.curcard == 0, entering);
 }
 
-std::string lastcard(int k) {
-    return "[Position]\nTop=0\n[Params]\nLastCard=" + std::to_string(k) + "\n";
-}
-
 }  // namespace
 
 class EntryTest : public QObject {
@@ -71,7 +67,7 @@ private slots:
     void addandcomplete() {
         CardWindow w;
         w.writedeck(fourcards);
-        w.writeini(lastcard(3));
+        w.writeini(lastcardsettings(3));
         TForm1& f = w.open();
         expectentry(f, false);
         w.clickbutton(13);
@@ -143,7 +139,7 @@ private slots:
         QFETCH(bool, enteringafter);
         CardWindow w;
         w.writedeck(fourcards);
-        w.writeini(lastcard(2));
+        w.writeini(lastcardsettings(2));
         TForm1& f = w.open();
         if (entering)
             f.Add1Click();
@@ -180,7 +176,7 @@ private slots:
     void abortdropsthetyping() {
         CardWindow w;
         w.writedeck(fourcards);
-        w.writeini(lastcard(3));
+        w.writeini(lastcardsettings(3));
         TForm1& f = w.open();
         f.Add1Click();
         w.type("Never");
@@ -211,7 +207,7 @@ private slots:
         QFETCH(Answer, answer);
         CardWindow w;
         w.writedeck({card("Smith, Anne"), card("Baker")});
-        w.writeini(lastcard(2));
+        w.writeini(lastcardsettings(2));
         TForm1& f = w.open();
         const ino_t deck = w.inode();
         w.answers().push(answer);
@@ -236,7 +232,7 @@ private slots:
     void deletemovesthetabdown() {
         CardWindow w;
         w.writedeck(fourcards);
-        w.writeini(lastcard(1));
+        w.writeini(lastcardsettings(1));
         TForm1& f = w.open();
         w.clicktab(f.notebooktabs(), 3);
         QCOMPARE(f.table.curcard, 4);

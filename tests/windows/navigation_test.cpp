@@ -26,10 +26,6 @@ std::vector<std::string> firstcards(int n) {
     return cards;
 }
 
-std::string lastcard(int k) {
-    return "[Position]\nTop=0\n[Params]\nLastCard=" + std::to_string(k) + "\n";
-}
-
 }  // namespace
 
 class NavigationTest : public QObject {
@@ -59,7 +55,7 @@ private slots:
         QFETCH(int, to);
         CardWindow w;
         w.writedeck(firstcards(cards));
-        w.writeini(lastcard(from));
+        w.writeini(lastcardsettings(from));
         TForm1& f = w.open();
         const ino_t deck = w.inode();
         w.clickbutton(button);
@@ -73,7 +69,7 @@ private slots:
     void notebookring() {
         CardWindow w;
         w.writedeck(tencards());
-        w.writeini(lastcard(9));
+        w.writeini(lastcardsettings(9));
         TForm1& f = w.open();
         auto* tabs = f.notebooktabs();
         QCOMPARE(w.notebookcaptions(), (QStringList{"9-Irwin", "10-Jones", "1-Adams", "2-Baker"}));
@@ -186,7 +182,7 @@ private slots:
     void letterjumpafteraneditthatmovesthecard() {
         CardWindow w;
         w.writedeck({card("Adams"), card("Baker"), card("Clark"), card("Davis")});
-        w.writeini(lastcard(2));
+        w.writeini(lastcardsettings(2));
         TForm1& f = w.open();
         f.Memo1->selectAll();
         w.type("Zorn");
