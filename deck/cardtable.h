@@ -23,7 +23,6 @@ class CardText {
 public:
     CardText() = default;
     CardText(std::string text);  // NOLINT: a text is a card
-    CardText(const char* text) : CardText(std::string(text)) {}
     // A slice of a block that `owner` keeps alive.
     CardText(std::shared_ptr<const void> owner, std::string_view slice)
         : block_(std::move(owner)), text_(slice) {}

@@ -18,8 +18,15 @@ constexpr std::string_view keys[] = {"Top", "Line 1", "Port", "k"};
 // The same names in another case, as a reader may spell them.
 constexpr std::string_view othercase[] = {"POSITION", "comm port", "return ADDRESS", "A"};
 constexpr std::string_view otherkeys[] = {"top", "LINE 1", "pORT", "K"};
-constexpr std::string_view values[] = {"1", " padded value\t", "/dev/ttyUSB0", "x;y,\"z\"&\\",
-                                       "$80000008"};
+// Values written, and what a read gives back: the value without the blanks around it.
+struct Written {
+    std::string_view value, read;
+};
+constexpr Written values[] = {{"1", "1"},
+                              {" padded value\t", "padded value"},
+                              {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+                              {"x;y,\"z\"&\\", "x;y,\"z\"&\\"},
+                              {"$80000008", "$80000008"}};
 
 void check(bool ok) {
     if (!ok) std::abort();
@@ -29,16 +36,10 @@ bool isblank(char c) {
     return c == ' ' || c == '\t';
 }
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isblank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isblank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 void checkvalue(std::string_view text, std::string_view value) {
     check(value.data() >= text.data() && value.data() + value.size() <= text.data() + text.size());
     check(value.find('\n') == std::string_view::npos);
-    check(trim(value) == value);
+    check(value.empty() || (!isblank(value.front()) && !isblank(value.back())));
     if (const auto n = deck::profileinteger(value)) {
         check(deck::profileinteger(std::to_string(*n)) == n);
     }
@@ -60,11 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t p = 0; p < pairs; ++p) {
         const std::string_view section = sections[p / std::size(keys)];
         const std::string_view key = keys[p % std::size(keys)];
-        const std::string_view value = values[(p + size) % std::size(values)];
-        const std::string updated = deck::profileupdate(text, section, key, value);
+        const Written& written = values[(p + size) % std::size(values)];
+        const std::string updated = deck::profileupdate(text, section, key, written.value);
         check(deck::profilelookup(updated, othercase[p / std::size(keys)],
-                                  otherkeys[p % std::size(keys)]) == trim(value));
-        check(deck::profileupdate(updated, section, key, value) == updated);
+                                  otherkeys[p % std::size(keys)]) == written.read);
+        check(deck::profileupdate(updated, section, key, written.value) == updated);
         // The other names are checked after one update per input, to keep each run short.
         if (p != size % pairs) continue;
         for (std::size_t q = 0; q < pairs; ++q) {
