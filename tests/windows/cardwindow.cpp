@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -105,6 +107,23 @@ void CardWindow::clickbutton(int n) {
 
 void CardWindow::clicktab(platform::GuardedTabBar* bar, int tab) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+}
+
+bool CardWindow::menucommand(char menuletter, char itemletter) {
+    // Alt pressed and released alone puts the menu bar in keyboard mode; the mnemonic then opens
+    // its menu, and a letter picks the item, as on the desktop.
+    QTest::keyClick(form_.get(), Qt::Key_Alt);
+    QTest::keyClick(form_->menuBar(), menuletter);
+    QMenu* open = nullptr;
+    if (!QTest::qWaitFor(
+            [&] { return (open = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 1000))
+        return false;
+    QTest::keyClick(open, itemletter);
+    const bool closed =
+        QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 1000);
+    if (!closed) QTest::keyClick(open, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    return closed;
 }
 
 QStringList CardWindow::notebookcaptions() const {

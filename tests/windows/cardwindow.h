@@ -46,6 +46,10 @@ public:
     void type(const QString& text);
     void clickbutton(int n);
     void clicktab(platform::GuardedTabBar* bar, int tab);
+    // A menu command as the user gives it from the keyboard: Alt, the menu's mnemonic, then the
+    // item's letter in the open menu ('C', 'B' is Cards > Abort). False when the menu did not
+    // open or the item did not close it (a disabled item, a letter no item has).
+    bool menucommand(char menuletter, char itemletter);
     QStringList notebookcaptions() const;
     void deactivate();   // another program becomes active
     bool closewindow();  // true when the window closed
