@@ -12,7 +12,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 #include <array>
 #include <set>
 #include <string>
@@ -154,7 +153,6 @@ private:
     void applycardfont();
     deck::WindowValues windowvalues() const;
     void settingswritefailed(const QString& message);
-    void focuswindowchanged(QWindow* now);
 
     std::set<QObject*> notbuilt_;  // commands whose windows are not part of the program yet
     bool firstrun_ = false;
@@ -164,7 +162,6 @@ private:
     bool activated_ = false;  // FormActivate has run once
     bool released_ = false;   // the deck has been saved and released at close
     bool iniwarned_ = false;  // a refused settings write has been told and not cleared
-    QPointer<QWindow> lastfocus_;
 };
 
 extern TForm1* Form1;
