@@ -105,6 +105,10 @@ public:
 
     void writeinifile();
 
+    // Dialling.
+    void ModemSetup1Click();
+    void DialPhone1Click();  // also SpeedButton11
+
     // Controls, by their designed names.
     CardNotebook* TabbedNotebook1;
     QFrame* Panel2;
