@@ -36,6 +36,16 @@ TEST(DevicePath, NamesMapToDevices) {
     for (const auto& c : cases) EXPECT_EQ(modem::devicepath(c.name), c.device) << c.name;
 }
 
+TEST(UsbSerialPorts, ListsTheModemsThatMayBeThereInOrder) {
+    testsupport::ScratchDir dev;
+    for (const char* name : {"ttyACM10", "ttyUSB0", "ttyACM2", "ttyACM0", "ttyS0", "ttyACM",
+                             "ttyACMx", "ttyUSB1a", "tty", "null"})
+        testsupport::writefile(dev / name, "");
+    EXPECT_EQ(modem::usbserialports(dev.path().string()),
+              (std::vector<std::string>{"ttyACM0", "ttyACM2", "ttyACM10", "ttyUSB0"}));
+    EXPECT_TRUE(modem::usbserialports((dev / "none").string()).empty());
+}
+
 TEST(OpenPort, RefusesWhatIsNotATerminal) {
     testsupport::ScratchDir dir;
     const std::string file = (dir / "vellumar.db").string();
