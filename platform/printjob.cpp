@@ -28,9 +28,8 @@ PrintJob::PrintJob(const QString& title) : printer_(Printer()) {
     printer_.setDocName(title);
     if (!painter_.begin(&printer_)) {
         if (tofile(printer_))
-            throw PrintError(
-                QString("The print job could not be started: unable to write to %1.")
-                    .arg(printer_.outputFileName()));
+            throw PrintError(QString("The print job could not be started: unable to write to %1.")
+                                 .arg(printer_.outputFileName()));
         throw PrintError(
             QString("The print job could not be started on %1.").arg(printer_.printerName()));
     }

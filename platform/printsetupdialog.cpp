@@ -19,10 +19,11 @@ namespace platform {
 namespace {
 
 // Paper for a PDF file: the usual sheets and envelopes.
-const QPageSize::PageSizeId pdfpapers[] = {
-    QPageSize::Letter, QPageSize::Legal,  QPageSize::Executive, QPageSize::A4,
-    QPageSize::A5,     QPageSize::B5,     QPageSize::Comm10E,   QPageSize::DLE,
-    QPageSize::C5E,    QPageSize::EnvelopeMonarch};
+const QPageSize::PageSizeId pdfpapers[] = {QPageSize::Letter,    QPageSize::Legal,
+                                           QPageSize::Executive, QPageSize::A4,
+                                           QPageSize::A5,        QPageSize::B5,
+                                           QPageSize::Comm10E,   QPageSize::DLE,
+                                           QPageSize::C5E,       QPageSize::EnvelopeMonarch};
 
 }  // namespace
 

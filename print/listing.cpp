@@ -138,8 +138,8 @@ std::string indexletter(const std::string& text) {
     return std::string(1, c);
 }
 
-void printlisting(Canvas& canvas, CardSource& cards, const ListingStyle& style, int first,
-                  int last, Copies copies) {
+void printlisting(Canvas& canvas, CardSource& cards, const ListingStyle& style, int first, int last,
+                  Copies copies) {
     canvas.setfontname("Arial");
     const int m = std::max(copies.count, 1);
     if (copies.collate || m == 1) {

@@ -41,8 +41,8 @@ struct Copies {
 inline constexpr int linesperpage = 55;
 
 // Cards first..last of the source. The canvas is at the top of a blank first page.
-void printlisting(Canvas& canvas, CardSource& cards, const ListingStyle& style, int first,
-                  int last, Copies copies = {});
+void printlisting(Canvas& canvas, CardSource& cards, const ListingStyle& style, int first, int last,
+                  Copies copies = {});
 
 // The header's letter for a page that starts with this card: its first character, "a" to "z" in
 // capitals; none when the card starts with a line break.

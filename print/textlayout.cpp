@@ -8,8 +8,7 @@ namespace {
 
 class LineBreaker {
 public:
-    LineBreaker(double width, double tabstop, const CharWidths& widths,
-                std::vector<TextRun>& runs)
+    LineBreaker(double width, double tabstop, const CharWidths& widths, std::vector<TextRun>& runs)
         : width_(width), tabstop_(tabstop), widths_(widths), runs_(runs) {}
 
     // One line of the text, without its line break.
@@ -77,7 +76,8 @@ private:
     void flush() {
         std::size_t end = runend_;
         while (end > runstart_ && text_[end - 1] == ' ') --end;
-        if (end > runstart_) runs_.push_back({line_, start_, text_.substr(runstart_, end - runstart_)});
+        if (end > runstart_)
+            runs_.push_back({line_, start_, text_.substr(runstart_, end - runstart_)});
         runstart_ = runend_;
     }
 

@@ -16,8 +16,8 @@ using CharWidths = std::array<double, 256>;
 
 // A piece of a line drawn as one: the text up to the next tab or the end of the line.
 struct TextRun {
-    int line = 0;     // 0 for the first line
-    double x = 0;     // from the rectangle's left edge
+    int line = 0;  // 0 for the first line
+    double x = 0;  // from the rectangle's left edge
     std::string_view text;
     bool operator==(const TextRun&) const = default;
 };

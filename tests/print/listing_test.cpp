@@ -15,7 +15,8 @@ using testsupport::RecordingCanvas;
 // The texts a page shows, in order: textout's text, or "[box]" for a card's rectangle.
 std::vector<std::string> texts(const std::vector<Drawn>& page) {
     std::vector<std::string> t;
-    for (const Drawn& d : page) t.push_back(d.kind == Drawn::box ? "[" + d.content + "]" : d.content);
+    for (const Drawn& d : page)
+        t.push_back(d.kind == Drawn::box ? "[" + d.content + "]" : d.content);
     return t;
 }
 
@@ -43,8 +44,7 @@ std::string pagelabel(const std::vector<Drawn>& page) {
 
 TEST(DeckListing, WorkedExampleAt300Dpi) {
     RecordingCanvas canvas(300, 300, 2400, 3150);
-    FakeCards cards({{"adams\r\nMain St\r\nSpringfield\r\n555-1234\r\n", 4},
-                     {"Baker\r\n", 1}});
+    FakeCards cards({{"adams\r\nMain St\r\nSpringfield\r\n555-1234\r\n", 4}, {"Baker\r\n", 1}});
     print::printlisting(canvas, cards, print::decklisting, 1, 2);
     const auto pages = canvas.pages();
     ASSERT_EQ(pages.size(), 1u);
@@ -79,9 +79,9 @@ TEST(DeckListing, WorkedExampleAt300Dpi) {
     EXPECT_EQ(separators[0]->align, Align::lefttop);
     EXPECT_EQ(std::tie(separators[1]->x, separators[1]->y), std::tuple(225, 525));
     // The header only on top of the page.
-    EXPECT_EQ(texts(p), (std::vector<std::string>{"A", "Vellumar File", "Page - 1",
-                                                  "[" + b[0]->content + "]", "----------",
-                                                  "[Baker\r\n]", "----------"}));
+    EXPECT_EQ(texts(p),
+              (std::vector<std::string>{"A", "Vellumar File", "Page - 1", "[" + b[0]->content + "]",
+                                        "----------", "[Baker\r\n]", "----------"}));
     EXPECT_EQ(cards.shown, (std::vector<int>{1, 2}));
 }
 
@@ -144,11 +144,11 @@ TEST_P(PageBreak, AtFiftyLinesUsed) {
     EXPECT_EQ(find(pages.back(), "C").x, 1950);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PageBreak,
-    testing::Values(BreakCase{"five_stays", 5, 2, 225 + 55 * 50},  // separator on line 56
-                    BreakCase{"six_moves", 6, 2, 225 + 6 * 50}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PageBreak,
+                         testing::Values(BreakCase{"five_stays", 5, 2,
+                                                   225 + 55 * 50},  // separator on line 56
+                                         BreakCase{"six_moves", 6, 2, 225 + 6 * 50}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DeckListing, SixLinesAtFiftyOpensAPageWithItsHeader) {
     RecordingCanvas canvas(300, 300, 2400, 3150);

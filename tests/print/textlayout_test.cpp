@@ -27,8 +27,7 @@ TEST(TextLayout, LineBreaksOfEveryKind) {
 
 TEST(TextLayout, WrapsAtTheBlankBeforeTheWordThatPassesTheEdge) {
     // "Smith & Jones" is 130 wide: "Jones" goes down, the blank before it is dropped.
-    EXPECT_EQ(layout("Smith & Jones"),
-              (std::vector<TextRun>{{0, 0, "Smith &"}, {1, 0, "Jones"}}));
+    EXPECT_EQ(layout("Smith & Jones"), (std::vector<TextRun>{{0, 0, "Smith &"}, {1, 0, "Jones"}}));
     // Exactly the width fits.
     EXPECT_EQ(layout("abcde fghi"), (std::vector<TextRun>{{0, 0, "abcde fghi"}}));
     // Several blanks at a break all go; blanks that begin a line stay.
@@ -38,10 +37,8 @@ TEST(TextLayout, WrapsAtTheBlankBeforeTheWordThatPassesTheEdge) {
 
 TEST(TextLayout, WordWiderThanTheLineBreaksBetweenCharacters) {
     EXPECT_EQ(layout("ab abcdefghijklmnopqrstuvwxyz"),
-              (std::vector<TextRun>{{0, 0, "ab"},
-                                    {1, 0, "abcdefghij"},
-                                    {2, 0, "klmnopqrst"},
-                                    {3, 0, "uvwxyz"}}));
+              (std::vector<TextRun>{
+                  {0, 0, "ab"}, {1, 0, "abcdefghij"}, {2, 0, "klmnopqrst"}, {3, 0, "uvwxyz"}}));
 }
 
 TEST(TextLayout, TabsMoveToTheNextStop) {
