@@ -22,6 +22,7 @@
 #include "deck/cardtable.h"
 #include "deck/deckfile.h"
 #include "deck/settings.h"
+#include "print/listing.h"
 
 class QAction;
 class QFrame;
@@ -95,6 +96,12 @@ public:
 
     void writeinifile();
 
+    // Printing.
+    void Print1Click();
+    void PrintCard1Click();  // also SpeedButton9
+    void PrintAddressBook1Click();
+    void Setup1Click();  // PrintSetup1 on the Main menu, Setup1 on the Print menu
+
     // Controls, by their designed names.
     CardNotebook* TabbedNotebook1;
     QFrame* Panel2;
@@ -151,6 +158,8 @@ private:
     deck::WindowValues windowvalues() const;
     void settingswritefailed(const QString& message);
     void focuswindowchanged(QWindow* now);
+    void printcards(const QString& title, const print::ListingStyle& style, int first, int last,
+                    print::Copies copies, bool backtocard1);
 
     std::set<QObject*> notbuilt_;  // commands whose windows are not part of the program yet
     bool firstrun_ = false;

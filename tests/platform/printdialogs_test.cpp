@@ -15,12 +15,6 @@
 
 namespace {
 
-// Removes the answering function when a test ends, pass or fail.
-struct Answering {
-    explicit Answering(platform::DialogRunner r) { platform::setdialogrunner(std::move(r)); }
-    ~Answering() { platform::setdialogrunner({}); }
-};
-
 template <class T>
 T* child(QDialog& d, const char* name) {
     T* w = d.findChild<T*>(name);
@@ -40,7 +34,7 @@ private slots:
         const QString file = QString::fromStdString((dir / "setup.pdf").string());
         QString shownpaper;
         bool okwithoutfile = true;
-        Answering answer([&](QDialog& d) {
+        testsupport::AnswerDialogs answer([&](QDialog& d) {
             shownpaper = child<QComboBox>(d, "paper")->currentText();
             auto* printers = child<QComboBox>(d, "printer");
             printers->setCurrentIndex(printers->findText("Print to file (PDF)"));
@@ -68,7 +62,7 @@ private slots:
     void setupCancelledChangesNothing() {
         testsupport::ScratchDir dir;
         testsupport::printtopdf(dir / "kept.pdf");
-        Answering answer([&](QDialog& d) {
+        testsupport::AnswerDialogs answer([&](QDialog& d) {
             QTest::mouseClick(child<QRadioButton>(d, "landscape"), Qt::LeftButton);
             child<QLineEdit>(d, "file")->setText("elsewhere.pdf");
             d.reject();
@@ -84,7 +78,7 @@ private slots:
         testsupport::ScratchDir dir;
         testsupport::printtopdf(dir / "p.pdf");
         int maxpage = 0;
-        Answering answer([&](QDialog& d) {
+        testsupport::AnswerDialogs answer([&](QDialog& d) {
             auto* dialog = qobject_cast<QPrintDialog*>(&d);
             maxpage = dialog->maxPage();
             QPrinter* p = dialog->printer();
@@ -108,7 +102,7 @@ private slots:
         QPrinter::PrintRange range{};
         int from = 0, to = 0, copies = 0;
         bool collate = false;
-        Answering again([&](QDialog& d) {
+        testsupport::AnswerDialogs again([&](QDialog& d) {
             QPrinter* p = qobject_cast<QPrintDialog*>(&d)->printer();
             range = p->printRange();
             from = p->fromPage(), to = p->toPage(), copies = p->copyCount();
@@ -126,7 +120,7 @@ private slots:
     void severalRangesAreNoRunOfCards() {
         testsupport::ScratchDir dir;
         testsupport::printtopdf(dir / "p.pdf");
-        Answering answer([&](QDialog& d) {
+        testsupport::AnswerDialogs answer([&](QDialog& d) {
             QPrinter* p = qobject_cast<QPrintDialog*>(&d)->printer();
             p->setPrintRange(QPrinter::PageRange);
             QPageRanges ranges;

@@ -1,5 +1,7 @@
-// Points the program's printer at a PDF file on a known page: US Letter, no margins, 300 dots
-// per inch, portrait, so that a test knows the device's size (2550 x 3300) and can tell where
+// Printing in tests: the program's printer pointed at a PDF file, and its dialogs answered.
+//
+// printtopdf points the program's printer at a PDF file on a known page: US Letter, no margins, 300
+// dots per inch, portrait, so that a test knows the device's size (2550 x 3300) and can tell where
 // each text must land.
 #pragma once
 
@@ -23,5 +25,16 @@ inline void printtopdf(const std::filesystem::path& file) {
     p.setPageOrientation(QPageLayout::Portrait);
     p.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
+
+// While it exists, the printing's dialogs are answered by `answer` instead of the user.
+class AnswerDialogs {
+public:
+    explicit AnswerDialogs(platform::DialogRunner answer) {
+        platform::setdialogrunner(std::move(answer));
+    }
+    ~AnswerDialogs() { platform::setdialogrunner({}); }
+    AnswerDialogs(const AnswerDialogs&) = delete;
+    AnswerDialogs& operator=(const AnswerDialogs&) = delete;
+};
 
 }  // namespace testsupport

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <regex>
 #include <stdexcept>
 
@@ -59,6 +61,13 @@ const PdfWord* PdfPage::find(const std::string& text) const {
     return nullptr;
 }
 
+std::string PdfPage::wordat(double x, double y) const {
+    for (const PdfWord& w : words) {
+        if (std::abs(w.xmin - x) <= 1 && std::abs(w.ymin - y) <= 1) return w.text;
+    }
+    return {};
+}
+
 PdfText readpdf(const std::filesystem::path& file) {
     const std::string out = run(file);
     PdfText pdf;
@@ -77,6 +86,15 @@ PdfText readpdf(const std::filesystem::path& file) {
             pdf.pages.back().words.push_back({std::stod(i[3]), std::stod(i[4]), std::stod(i[5]),
                                               std::stod(i[6]), unescape(i[7])});
         }
+    }
+    // pdftotext lists words as its text flow found them; a line's words have tops within a
+    // point or two, and lines lie further apart.
+    for (PdfPage& page : pdf.pages) {
+        std::stable_sort(page.words.begin(), page.words.end(),
+                         [](const PdfWord& a, const PdfWord& b) {
+                             if (std::abs(a.ymin - b.ymin) > 2) return a.ymin < b.ymin;
+                             return a.xmin < b.xmin;
+                         });
     }
     return pdf;
 }

@@ -15,10 +15,12 @@ struct PdfWord {
 
 struct PdfPage {
     double width = 0, height = 0;
-    std::vector<PdfWord> words;
-    std::string text() const;  // the words joined by blanks
+    std::vector<PdfWord> words;  // in reading order: line by line from the top, left to right
+    std::string text() const;    // the words joined by blanks
     // The first word that reads `text`, or nullptr.
     const PdfWord* find(const std::string& text) const;
+    // The word whose top-left corner is within a point of (x, y), or "".
+    std::string wordat(double x, double y) const;
 };
 
 struct PdfText {
