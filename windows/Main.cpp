@@ -6,10 +6,12 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QToolButton>
-#include <QWindow>
 
 #include "platform/cardeditor.h"
+#include "platform/formactivation.h"
 #include "platform/guardedtabbar.h"
+#include "windows/Comsetup.h"
+#include "windows/Dialer.h"
 #include "windows/cardnotebook.h"
 
 std::string homedir;
@@ -66,6 +68,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     buildmenus();
     connecthandlers();
     FormCreate();
+    // The secondary windows live as long as this one; each is shown when its command asks.
+    Form12 = new TForm12(commport, this);
+    Form13 = new TForm13(commport, this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -145,8 +150,8 @@ void TForm1::buildcontrols() {
         b->setFocusPolicy(Qt::NoFocus);
         SpeedButton[static_cast<std::size_t>(d.number)] = b;
     }
-    // Their commands come with the envelope and dialling windows.
-    for (int n : {10, 11}) notbuilt_.insert(SpeedButton[static_cast<std::size_t>(n)]);
+    // Its command comes with the envelope window.
+    notbuilt_.insert(SpeedButton[10]);
 
     setFocusProxy(Memo1);
     layoutcontrols();
@@ -215,9 +220,9 @@ void TForm1::buildmenus() {
     Paste1 = item(Edit1, "Paste1", "&Paste");
 
     Dial1 = menu("Dial1", "&Dial");
-    DialPhone1 = item(Dial1, "DialPhone1", "&Dial Phone", later);
+    DialPhone1 = item(Dial1, "DialPhone1", "&Dial Phone");
     Dial1->addSeparator();
-    ModemSetup1 = item(Dial1, "ModemSetup1", "&Modem Setup", later);
+    ModemSetup1 = item(Dial1, "ModemSetup1", "&Modem Setup");
 
     Print2 = menu("Print2", "&Print");
     Setup1 = item(Print2, "Setup1", "Print &Setup");
@@ -251,6 +256,7 @@ void TForm1::connecthandlers() {
     button(7, &TForm1::SpeedButton7Click);
     button(8, &TForm1::SpeedButton8Click);
     button(9, &TForm1::PrintCard1Click);
+    button(11, &TForm1::DialPhone1Click);
     button(12, &TForm1::CompleteEntry1Click);
     button(13, &TForm1::Add1Click);
     button(14, &TForm1::Delete1Click);
@@ -268,6 +274,8 @@ void TForm1::connecthandlers() {
     connect(Setup1, &QAction::triggered, this, &TForm1::Setup1Click);
     connect(PrintCard1, &QAction::triggered, this, &TForm1::PrintCard1Click);
     connect(PrintAddressBook1, &QAction::triggered, this, &TForm1::PrintAddressBook1Click);
+    connect(DialPhone1, &QAction::triggered, this, &TForm1::DialPhone1Click);
+    connect(ModemSetup1, &QAction::triggered, this, &TForm1::ModemSetup1Click);
 
     TabSet1->allowchange = [this](int newtab) {
         bool allow = true;
@@ -280,7 +288,8 @@ void TForm1::connecthandlers() {
         return allow;
     };
     table.countchanged = [this](int n) { setcountcaption(n); };
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TForm1::focuswindowchanged);
+    connect(new platform::FormActivation(this), &platform::FormActivation::activated, this,
+            &TForm1::FormActivate);
 }
 
 platform::GuardedTabBar* TForm1::notebooktabs() const {

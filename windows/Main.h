@@ -12,7 +12,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 #include <array>
 #include <set>
 #include <string>
@@ -102,6 +101,10 @@ public:
     void PrintAddressBook1Click();
     void Setup1Click();  // PrintSetup1 on the Main menu, Setup1 on the Print menu
 
+    // Dialling.
+    void ModemSetup1Click();
+    void DialPhone1Click();  // also SpeedButton11
+
     // Controls, by their designed names.
     CardNotebook* TabbedNotebook1;
     QFrame* Panel2;
@@ -157,7 +160,6 @@ private:
     void applycardfont();
     deck::WindowValues windowvalues() const;
     void settingswritefailed(const QString& message);
-    void focuswindowchanged(QWindow* now);
     void printcards(const QString& title, const print::ListingStyle& style, int first, int last,
                     print::Copies copies, bool backtocard1);
 
@@ -169,7 +171,6 @@ private:
     bool activated_ = false;  // FormActivate has run once
     bool released_ = false;   // the deck has been saved and released at close
     bool iniwarned_ = false;  // a refused settings write has been told and not cleared
-    QPointer<QWindow> lastfocus_;
 };
 
 extern TForm1* Form1;
