@@ -277,14 +277,17 @@ void TForm1::connecthandlers() {
     connect(DialPhone1, &QAction::triggered, this, &TForm1::DialPhone1Click);
     connect(ModemSetup1, &QAction::triggered, this, &TForm1::ModemSetup1Click);
 
+    // A refused change leaves the keys in the card, where the user goes on typing.
     TabSet1->allowchange = [this](int newtab) {
         bool allow = true;
         TabSet1Change(newtab, allow);
+        if (!allow) Memo1->setFocus();
         return allow;
     };
     notebooktabs()->allowchange = [this](int newtab) {
         bool allow = true;
         TabbedNotebook1Change(newtab, allow);
+        if (!allow) Memo1->setFocus();
         return allow;
     };
     table.countchanged = [this](int n) { setcountcaption(n); };
