@@ -24,6 +24,7 @@
 #include "deck/settings.h"
 
 class QAction;
+class QFontDialog;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -32,9 +33,13 @@ class QToolButton;
 namespace platform {
 class CardEditor;
 class GuardedTabBar;
+class HelpWindow;
 }  // namespace platform
 
 class CardNotebook;
+class TAboutBox1;
+class TForm2;
+class TForm4;
 
 extern std::string homedir;  // the directory current at start-up; the settings live there
 extern bool startingup;      // true while the main block creates the windows
@@ -43,7 +48,8 @@ class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);  // runs FormCreate
+    explicit TForm1(QWidget* parent = nullptr);  // runs FormCreate, then makes its windows
+    ~TForm1() override;
 
     // The designed client area, below the menu bar.
     static constexpr int designwidth = 457;
@@ -55,6 +61,7 @@ public:
     std::string commport = "COM1";
     std::array<std::string, 4> returnaddress;
     deck::CardFont cardfont;
+    bool ontop = false;  // the window stays above all others
 
     // Start-up and shut-down.
     void FormCreate();
@@ -87,6 +94,16 @@ public:
     void SpeedButton6Click();  // Cut
     void SpeedButton7Click();  // Copy
     void SpeedButton8Click();  // Paste
+
+    // Search and card list.
+    void Search1Click();
+    void List1Click();
+
+    // Card font, always on top, help, about.
+    void Setfont1Click();
+    void AlwaysonTop1Click();
+    void Index1Click();
+    void About1Click();
 
     // Edit commit and entry guard.
     void textchange();
@@ -121,6 +138,14 @@ public:
     QMenu* Help1;
     QAction *Index1, *About1;
 
+    QFontDialog* FontDialog1;
+
+    // The windows that the card window opens.
+    TForm2* Form2 = nullptr;
+    TForm4* Form4 = nullptr;
+    TAboutBox1* AboutBox1 = nullptr;
+    platform::HelpWindow* help() const { return help_; }
+
     // The window stands where the settings put it (its frame could be measured, or there is none).
     bool settled() const { return !placing_; }
 
@@ -151,6 +176,8 @@ private:
     deck::WindowValues windowvalues() const;
     void settingswritefailed(const QString& message);
     void focuswindowchanged(QWindow* now);
+    void createwindows();
+    void setstaysontop(bool on);
 
     std::set<QObject*> notbuilt_;  // commands whose windows are not part of the program yet
     bool firstrun_ = false;
@@ -161,6 +188,11 @@ private:
     bool released_ = false;   // the deck has been saved and released at close
     bool iniwarned_ = false;  // a refused settings write has been told and not cleared
     QPointer<QWindow> lastfocus_;
+    platform::HelpWindow* help_;  // a window of its own, beside the card window
 };
 
 extern TForm1* Form1;
+
+// Makes the card window the active window and puts the keyboard focus on the card. The window
+// counts as active while one of its own windows is, so activateWindow() alone would do nothing.
+void activatecardwindow(TForm1& main);
