@@ -23,6 +23,8 @@ QFont boldpixels(const QString& family, int pixels) {
 
 }  // namespace
 
+TAboutBox1* AboutBox1 = nullptr;
+
 TAboutBox1::TAboutBox1(QWidget* parent, const QString& folder) : QDialog(parent) {
     setObjectName("AboutBox1");
     setWindowTitle("About Vellumar");

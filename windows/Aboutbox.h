@@ -36,3 +36,5 @@ protected:
 private:
     void FormActivate();
 };
+
+extern TAboutBox1* AboutBox1;

@@ -9,13 +9,15 @@
 #include <QMenuBar>
 #include <QShortcut>
 #include <QToolButton>
-#include <QWindow>
 
 #include "platform/cardeditor.h"
+#include "platform/formactivation.h"
 #include "platform/guardedtabbar.h"
 #include "platform/helpwindow.h"
 #include "platform/warningbox.h"
 #include "windows/Aboutbox.h"
+#include "windows/Comsetup.h"
+#include "windows/Dialer.h"
 #include "windows/Search.h"
 #include "windows/cardnotebook.h"
 #include "windows/list.h"
@@ -85,11 +87,14 @@ TForm1::~TForm1() {
     delete help_;
 }
 
-// The windows the card window opens, made once, as the program starts.
+// The windows the card window opens, made once, as the program starts; they live as long as
+// this one, and each is shown when its command asks.
 void TForm1::createwindows() {
     Form2 = new TForm2(*this);
     Form4 = new TForm4(*this);
     AboutBox1 = new TAboutBox1(this, QFile::decodeName(homedir.c_str()));
+    Form12 = new TForm12(commport, this);
+    Form13 = new TForm13(commport, this);
     FontDialog1 = new QFontDialog(this);
     FontDialog1->setObjectName("FontDialog1");
 }
@@ -171,8 +176,8 @@ void TForm1::buildcontrols() {
         b->setFocusPolicy(Qt::NoFocus);
         SpeedButton[static_cast<std::size_t>(d.number)] = b;
     }
-    // Their commands come with the printing and dialling windows.
-    for (int n : {9, 10, 11}) notbuilt_.insert(SpeedButton[static_cast<std::size_t>(n)]);
+    // Their commands come with the printing windows.
+    for (int n : {9, 10}) notbuilt_.insert(SpeedButton[static_cast<std::size_t>(n)]);
 
     setFocusProxy(Memo1);
     layoutcontrols();
@@ -241,9 +246,9 @@ void TForm1::buildmenus() {
     Paste1 = item(Edit1, "Paste1", "&Paste");
 
     Dial1 = menu("Dial1", "&Dial");
-    DialPhone1 = item(Dial1, "DialPhone1", "&Dial Phone", later);
+    DialPhone1 = item(Dial1, "DialPhone1", "&Dial Phone");
     Dial1->addSeparator();
-    ModemSetup1 = item(Dial1, "ModemSetup1", "&Modem Setup", later);
+    ModemSetup1 = item(Dial1, "ModemSetup1", "&Modem Setup");
 
     Print2 = menu("Print2", "&Print");
     Setup1 = item(Print2, "Setup1", "Print &Setup", later);
@@ -276,6 +281,7 @@ void TForm1::connecthandlers() {
     button(6, &TForm1::SpeedButton6Click);
     button(7, &TForm1::SpeedButton7Click);
     button(8, &TForm1::SpeedButton8Click);
+    button(11, &TForm1::DialPhone1Click);
     button(12, &TForm1::CompleteEntry1Click);
     button(13, &TForm1::Add1Click);
     button(14, &TForm1::Delete1Click);
@@ -288,6 +294,8 @@ void TForm1::connecthandlers() {
     connect(Cut1, &QAction::triggered, this, &TForm1::SpeedButton6Click);
     connect(Copy1, &QAction::triggered, this, &TForm1::SpeedButton7Click);
     connect(Paste1, &QAction::triggered, this, &TForm1::SpeedButton8Click);
+    connect(DialPhone1, &QAction::triggered, this, &TForm1::DialPhone1Click);
+    connect(ModemSetup1, &QAction::triggered, this, &TForm1::ModemSetup1Click);
     connect(Search1, &QAction::triggered, this, &TForm1::Search1Click);
     connect(List1, &QAction::triggered, this, &TForm1::List1Click);
     connect(Setfont1, &QAction::triggered, this, &TForm1::Setfont1Click);
@@ -308,7 +316,8 @@ void TForm1::connecthandlers() {
         return allow;
     };
     table.countchanged = [this](int n) { setcountcaption(n); };
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TForm1::focuswindowchanged);
+    connect(new platform::FormActivation(this), &platform::FormActivation::activated, this,
+            &TForm1::FormActivate);
 }
 
 platform::GuardedTabBar* TForm1::notebooktabs() const {

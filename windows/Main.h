@@ -12,7 +12,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 #include <array>
 #include <set>
 #include <string>
@@ -37,9 +36,6 @@ class HelpWindow;
 }  // namespace platform
 
 class CardNotebook;
-class TAboutBox1;
-class TForm2;
-class TForm4;
 
 extern std::string homedir;  // the directory current at start-up; the settings live there
 extern bool startingup;      // true while the main block creates the windows
@@ -112,6 +108,10 @@ public:
 
     void writeinifile();
 
+    // Dialling.
+    void ModemSetup1Click();
+    void DialPhone1Click();  // also SpeedButton11
+
     // Controls, by their designed names.
     CardNotebook* TabbedNotebook1;
     QFrame* Panel2;
@@ -140,10 +140,6 @@ public:
 
     QFontDialog* FontDialog1;
 
-    // The windows that the card window opens.
-    TForm2* Form2 = nullptr;
-    TForm4* Form4 = nullptr;
-    TAboutBox1* AboutBox1 = nullptr;
     platform::HelpWindow* help() const { return help_; }
 
     // The window stands where the settings put it (its frame could be measured, or there is none).
@@ -175,19 +171,17 @@ private:
     void applycardfont();
     deck::WindowValues windowvalues() const;
     void settingswritefailed(const QString& message);
-    void focuswindowchanged(QWindow* now);
     void createwindows();
     void setstaysontop(bool on);
 
     std::set<QObject*> notbuilt_;  // commands whose windows are not part of the program yet
     bool firstrun_ = false;
-    bool placing_ = false;    // the window is still being put where the settings say
-    QSize wantedframe_;       // the outer size the settings ask for
-    QSize settlingto_;        // the size of a resize of our own, still to come
-    bool activated_ = false;  // FormActivate has run once
-    bool released_ = false;   // the deck has been saved and released at close
-    bool iniwarned_ = false;  // a refused settings write has been told and not cleared
-    QPointer<QWindow> lastfocus_;
+    bool placing_ = false;        // the window is still being put where the settings say
+    QSize wantedframe_;           // the outer size the settings ask for
+    QSize settlingto_;            // the size of a resize of our own, still to come
+    bool activated_ = false;      // FormActivate has run once
+    bool released_ = false;       // the deck has been saved and released at close
+    bool iniwarned_ = false;      // a refused settings write has been told and not cleared
     platform::HelpWindow* help_;  // a window of its own, beside the card window
 };
 

@@ -23,6 +23,8 @@ QFont pixelfont(const QString& family, int pixels) {
 
 }  // namespace
 
+TForm4* Form4 = nullptr;
+
 TForm4::TForm4(TForm1& main) : QDialog(&main), main_(main) {
     setObjectName("Form4");
     setWindowTitle("Search for:");

@@ -40,3 +40,5 @@ private:
     TForm1& main_;
     bool placed_ = false;
 };
+
+extern TForm4* Form4;

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "platform/cardeditor.h"
+#include "platform/formactivation.h"
 #include "platform/warningbox.h"
 #include "windows/Main.h"
 
@@ -22,6 +23,8 @@ QFont pixelfont(const QString& family, int pixels) {
 }
 
 }  // namespace
+
+TForm2* Form2 = nullptr;
 
 TForm2::TForm2(TForm1& main) : QDialog(&main), main_(main) {
     setObjectName("Form2");
@@ -80,9 +83,10 @@ void TForm2::ListBox1Click() {
     main_.litealpha();
 }
 
-// Switching to another program leaves the list open; another window of this one closes it.
+// Switching to another program leaves the list open; another window of this one closes it, but
+// not a popup or a tooltip.
 void TForm2::focuswindowchanged(QWindow* now) {
-    if (!now) return;
+    if (!now || !platform::isformwindow(now)) return;
     if (now == windowHandle()) {
         active_ = true;
     } else if (active_) {

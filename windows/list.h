@@ -39,3 +39,5 @@ private:
     bool placed_ = false;
     bool active_ = false;  // the list was the last of the program's windows to have the focus
 };
+
+extern TForm2* Form2;

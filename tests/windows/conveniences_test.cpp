@@ -193,8 +193,8 @@ private slots:
         QCOMPARE(version, "");
         QVERIFY(folder.contains(QString::fromStdString(w.dir().path().string())));
         QCOMPARE(help, platform::HelpWindow::topicurl(6));
-        QVERIFY(!f.AboutBox1->isVisible());
-        QCOMPARE(f.AboutBox1->result(), QDialog::Accepted);
+        QVERIFY(!AboutBox1->isVisible());
+        QCOMPARE(AboutBox1->result(), QDialog::Accepted);
         QVERIFY(w.boxtexts().isEmpty());
     }
 
@@ -219,7 +219,7 @@ private slots:
         w.writedeck(twocards);
         TForm1& f = w.open();
         QVERIFY(w.menucommand('C', 'S'));
-        TForm4& s = *f.Form4;
+        TForm4& s = *Form4;
         s.Edit1->setText("nowhere");
         QString text;
         QUrl help;
