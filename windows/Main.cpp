@@ -305,14 +305,17 @@ void TForm1::connecthandlers() {
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
             [] { platform::showhelp(1); });
 
+    // A refused change leaves the keys in the card, where the user goes on typing.
     TabSet1->allowchange = [this](int newtab) {
         bool allow = true;
         TabSet1Change(newtab, allow);
+        if (!allow) Memo1->setFocus();
         return allow;
     };
     notebooktabs()->allowchange = [this](int newtab) {
         bool allow = true;
         TabbedNotebook1Change(newtab, allow);
+        if (!allow) Memo1->setFocus();
         return allow;
     };
     table.countchanged = [this](int n) { setcountcaption(n); };
