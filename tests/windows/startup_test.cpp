@@ -22,6 +22,14 @@ std::string inifor(int lastcard) {
            std::to_string(lastcard) + "\n";
 }
 
+// The name of the copy kept of a damaged deck, or empty.
+std::string keptcopy(const CardWindow& w) {
+    for (const auto& e : std::filesystem::directory_iterator(w.dir().path()))
+        if (e.path().filename().string().starts_with("vellumar.db.damaged-"))
+            return e.path().filename();
+    return {};
+}
+
 }  // namespace
 
 class StartupTest : public QObject {
@@ -253,6 +261,10 @@ private slots:
                 texts[0].startsWith("The deck file vellumar.db is damaged: the length of record "
                                     "3 at byte 16 is cut short."));
             QCOMPARE(f.table.numcards, 2);
+            // The warning names the copy kept of the file as it was.
+            const std::string kept = keptcopy(w);
+            QVERIFY(!kept.empty());
+            QVERIFY(texts[0].contains(QString::fromStdString(kept)));
         }
         {
             CardWindow w;
@@ -265,9 +277,39 @@ private slots:
             QVERIFY(
                 texts[0].startsWith("The deck file vellumar.db holds 2 cards more than the "
                                     "5000 a deck can hold"));
+            QVERIFY(texts[0].contains(QString::fromStdString(keptcopy(w))));
             QCOMPARE(f.table.numcards, 5000);
             QVERIFY(!f.table.deckchanged);
         }
+    }
+
+    // A deck that is there but cannot be read is told with its path and the reason, and the
+    // program ends without writing anything: no settings, no deck, no backup.
+    void unreadabledeckendstheprogram() {
+        CardWindow w;
+        std::filesystem::create_directory(w.dir() / "vellumar.db");
+        TForm1& f = w.create();
+        QVERIFY(!f.started());
+        const QStringList texts = w.boxtexts();
+        QCOMPARE(texts.size(), 1);
+        QCOMPARE(texts[0], "The deck file " + QString::fromStdString(homedir) +
+                               "/vellumar.db cannot be read: Is a directory.\n\nVellumar ends "
+                               "without changing it. Make it a file you may read, or move it "
+                               "away, and start Vellumar again.");
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(w.dir().path()))
+            names.push_back(e.path().filename());
+        QCOMPARE(names, std::vector<std::string>{"vellumar.db"});
+    }
+
+    // Only a deck that is missing (or a link to nothing) starts an empty deck.
+    void alinktonothingisamissingdeck() {
+        CardWindow w;
+        std::filesystem::create_symlink(w.dir() / "elsewhere.db", w.dir() / "vellumar.db");
+        TForm1& f = w.open();
+        QCOMPARE(w.boxtexts(), QStringList{"Vellumar file not present. Program will run without "
+                                           "a current file"});
+        QCOMPARE(f.table.curcard, 0);
     }
 
     void settingsthatcannotbewrittenaretoldonce() {
