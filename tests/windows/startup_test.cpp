@@ -283,6 +283,32 @@ private slots:
         }
     }
 
+    // 1000 cards, record 11 running past the end: ten load. However often the deck is saved
+    // afterwards, the file as it was stays whole under the name the warning gave.
+    void adamageddeckoutlivesthesaves() {
+        CardWindow w;
+        std::vector<std::string> many;
+        for (int i = 0; i < 1000; ++i) many.push_back(card("Card " + std::to_string(1000 + i)));
+        w.writedeck(many);
+        std::string bytes = testsupport::readfile(w.dir() / "vellumar.db");
+        bytes[10 * 14] = '\xFF';  // each record is 2 + 12 bytes
+        bytes[10 * 14 + 1] = '\x7F';
+        testsupport::writefile(w.dir() / "vellumar.db", bytes);
+        TForm1& f = w.open();
+        const QStringList texts = w.boxtexts();
+        QCOMPARE(f.table.numcards, 10);
+        const std::string kept = keptcopy(w);
+        QCOMPARE(texts.size(), 1);
+        QVERIFY(texts[0].contains(QString::fromStdString(kept)));
+        w.type("Q");
+        w.deactivate();
+        w.deactivate();
+        w.clickbutton(5);
+        QCOMPARE(w.deckfile().size(), std::size_t{10});
+        QCOMPARE(w.deckfile("vellumar.bak").size(), std::size_t{10});
+        QVERIFY(testsupport::readfile(w.dir() / kept) == bytes);
+    }
+
     // A deck that is there but cannot be read is told with its path and the reason, and the
     // program ends without writing anything: no settings, no deck, no backup.
     void unreadabledeckendstheprogram() {
