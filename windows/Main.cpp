@@ -207,7 +207,7 @@ void TForm1::buildmenus() {
     Search1 = item(Cards1, "Search1", "&Search ", later);
     List1 = item(Cards1, "List1", "&List", later);
     Cards1->addSeparator();
-    ImportMSCardFile1 = item(Cards1, "ImportMSCardFile1", "&Import MS Card File", later);
+    ImportMSCardFile1 = item(Cards1, "ImportMSCardFile1", "&Import MS Card File");
 
     Edit1 = menu("Edit1", "&Edit");
     Cut1 = item(Edit1, "Cut1", "Cu&t");
@@ -259,6 +259,7 @@ void TForm1::connecthandlers() {
     connect(Delete1, &QAction::triggered, this, &TForm1::Delete1Click);
     connect(CompleteEntry1, &QAction::triggered, this, &TForm1::CompleteEntry1Click);
     connect(Abort1, &QAction::triggered, this, &TForm1::Abort1Click);
+    connect(ImportMSCardFile1, &QAction::triggered, this, &TForm1::ImportMSCardFile1Click);
     connect(Cut1, &QAction::triggered, this, &TForm1::SpeedButton6Click);
     connect(Copy1, &QAction::triggered, this, &TForm1::SpeedButton7Click);
     connect(Paste1, &QAction::triggered, this, &TForm1::SpeedButton8Click);

@@ -35,6 +35,8 @@ class GuardedTabBar;
 }  // namespace platform
 
 class CardNotebook;
+class TForm6;
+class TForm7;
 
 extern std::string homedir;  // the directory current at start-up; the settings live there
 extern bool startingup;      // true while the main block creates the windows
@@ -83,6 +85,9 @@ public:
     void disableforentry();
     void enableafterentry();
 
+    // Import.
+    void ImportMSCardFile1Click();
+
     // Clipboard.
     void SpeedButton6Click();  // Cut
     void SpeedButton7Click();  // Copy
@@ -106,6 +111,10 @@ public:
     QLabel* Label3;
     QFrame* Panel1;
     std::array<QToolButton*, 15> SpeedButton{};  // SpeedButton[1] .. SpeedButton[14]
+
+    // The windows this one opens; each is made the first time it is needed and kept.
+    TForm6* Form6 = nullptr;  // the file-name window of the import
+    TForm7* Form7 = nullptr;  // the import's review window
 
     QMenu* Main1;
     QAction *Setfont1, *Print1, *PrintSetup1, *AlwaysonTop1, *Exit1;
