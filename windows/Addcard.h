@@ -41,3 +41,5 @@ public:
 private:
     deck::CardTable& table_;
 };
+
+extern TForm7* Form7;

@@ -6,10 +6,14 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QToolButton>
-#include <QWindow>
 
 #include "platform/cardeditor.h"
+#include "platform/formactivation.h"
 #include "platform/guardedtabbar.h"
+#include "windows/Addcard.h"
+#include "windows/Comsetup.h"
+#include "windows/Dialer.h"
+#include "windows/Mscard.h"
 #include "windows/cardnotebook.h"
 
 std::string homedir;
@@ -66,6 +70,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     buildmenus();
     connecthandlers();
     FormCreate();
+    // The secondary windows live as long as this one; each is shown when its command asks.
+    Form12 = new TForm12(commport, this);
+    Form13 = new TForm13(commport, this);
+    Form7 = new TForm7(table, this);
+    Form6 = new TForm6(table, *Form7, this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -145,8 +154,8 @@ void TForm1::buildcontrols() {
         b->setFocusPolicy(Qt::NoFocus);
         SpeedButton[static_cast<std::size_t>(d.number)] = b;
     }
-    // Their commands come with the printing and dialling windows.
-    for (int n : {9, 10, 11}) notbuilt_.insert(SpeedButton[static_cast<std::size_t>(n)]);
+    // Their commands come with the printing windows.
+    for (int n : {9, 10}) notbuilt_.insert(SpeedButton[static_cast<std::size_t>(n)]);
 
     setFocusProxy(Memo1);
     layoutcontrols();
@@ -215,9 +224,9 @@ void TForm1::buildmenus() {
     Paste1 = item(Edit1, "Paste1", "&Paste");
 
     Dial1 = menu("Dial1", "&Dial");
-    DialPhone1 = item(Dial1, "DialPhone1", "&Dial Phone", later);
+    DialPhone1 = item(Dial1, "DialPhone1", "&Dial Phone");
     Dial1->addSeparator();
-    ModemSetup1 = item(Dial1, "ModemSetup1", "&Modem Setup", later);
+    ModemSetup1 = item(Dial1, "ModemSetup1", "&Modem Setup");
 
     Print2 = menu("Print2", "&Print");
     Setup1 = item(Print2, "Setup1", "Print &Setup", later);
@@ -250,6 +259,7 @@ void TForm1::connecthandlers() {
     button(6, &TForm1::SpeedButton6Click);
     button(7, &TForm1::SpeedButton7Click);
     button(8, &TForm1::SpeedButton8Click);
+    button(11, &TForm1::DialPhone1Click);
     button(12, &TForm1::CompleteEntry1Click);
     button(13, &TForm1::Add1Click);
     button(14, &TForm1::Delete1Click);
@@ -263,19 +273,25 @@ void TForm1::connecthandlers() {
     connect(Cut1, &QAction::triggered, this, &TForm1::SpeedButton6Click);
     connect(Copy1, &QAction::triggered, this, &TForm1::SpeedButton7Click);
     connect(Paste1, &QAction::triggered, this, &TForm1::SpeedButton8Click);
+    connect(DialPhone1, &QAction::triggered, this, &TForm1::DialPhone1Click);
+    connect(ModemSetup1, &QAction::triggered, this, &TForm1::ModemSetup1Click);
 
+    // A refused change leaves the keys in the card, where the user goes on typing.
     TabSet1->allowchange = [this](int newtab) {
         bool allow = true;
         TabSet1Change(newtab, allow);
+        if (!allow) Memo1->setFocus();
         return allow;
     };
     notebooktabs()->allowchange = [this](int newtab) {
         bool allow = true;
         TabbedNotebook1Change(newtab, allow);
+        if (!allow) Memo1->setFocus();
         return allow;
     };
     table.countchanged = [this](int n) { setcountcaption(n); };
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TForm1::focuswindowchanged);
+    connect(new platform::FormActivation(this), &platform::FormActivation::activated, this,
+            &TForm1::FormActivate);
 }
 
 platform::GuardedTabBar* TForm1::notebooktabs() const {

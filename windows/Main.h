@@ -12,7 +12,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 #include <array>
 #include <set>
 #include <string>
@@ -35,8 +34,6 @@ class GuardedTabBar;
 }  // namespace platform
 
 class CardNotebook;
-class TForm6;
-class TForm7;
 
 extern std::string homedir;  // the directory current at start-up; the settings live there
 extern bool startingup;      // true while the main block creates the windows
@@ -100,6 +97,10 @@ public:
 
     void writeinifile();
 
+    // Dialling.
+    void ModemSetup1Click();
+    void DialPhone1Click();  // also SpeedButton11
+
     // Controls, by their designed names.
     CardNotebook* TabbedNotebook1;
     QFrame* Panel2;
@@ -111,10 +112,6 @@ public:
     QLabel* Label3;
     QFrame* Panel1;
     std::array<QToolButton*, 15> SpeedButton{};  // SpeedButton[1] .. SpeedButton[14]
-
-    // The windows this one opens; each is made the first time it is needed and kept.
-    TForm6* Form6 = nullptr;  // the file-name window of the import
-    TForm7* Form7 = nullptr;  // the import's review window
 
     QMenu* Main1;
     QAction *Setfont1, *Print1, *PrintSetup1, *AlwaysonTop1, *Exit1;
@@ -159,7 +156,6 @@ private:
     void applycardfont();
     deck::WindowValues windowvalues() const;
     void settingswritefailed(const QString& message);
-    void focuswindowchanged(QWindow* now);
 
     std::set<QObject*> notbuilt_;  // commands whose windows are not part of the program yet
     bool firstrun_ = false;
@@ -169,7 +165,6 @@ private:
     bool activated_ = false;  // FormActivate has run once
     bool released_ = false;   // the deck has been saved and released at close
     bool iniwarned_ = false;  // a refused settings write has been told and not cleared
-    QPointer<QWindow> lastfocus_;
 };
 
 extern TForm1* Form1;

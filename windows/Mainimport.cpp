@@ -1,6 +1,5 @@
 // The card window's import command: a Cardfile file's cards reviewed one by one into the deck.
 #include "platform/cardeditor.h"
-#include "windows/Addcard.h"
 #include "windows/Main.h"
 #include "windows/Mscard.h"
 
@@ -11,8 +10,6 @@ void TForm1::ImportMSCardFile1Click() {
         textchange();
         showcard();
     }
-    if (!Form7) Form7 = new TForm7(table, this);
-    if (!Form6) Form6 = new TForm6(table, *Form7, this);
     Form6->exec();
     showcard();
     litealpha();

@@ -14,6 +14,8 @@
 #include "platform/warningbox.h"
 #include "windows/Addcard.h"
 
+TForm6* Form6 = nullptr;
+
 namespace {
 
 using platform::Buttons;

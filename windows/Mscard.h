@@ -44,3 +44,5 @@ private:
     deck::CardTable& table_;
     TForm7& review_;
 };
+
+extern TForm6* Form6;
