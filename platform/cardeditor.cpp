@@ -129,6 +129,11 @@ QStringList CardEditor::displayedlines() const {
     return lines;
 }
 
+int CardEditor::linecount() const {
+    const QStringList lines = displayedlines();
+    return static_cast<int>(lines.size()) - (lines.back().isEmpty() ? 1 : 0);
+}
+
 QString CardEditor::firstdisplayedline() const {
     return displayedlines().value(0);
 }

@@ -21,6 +21,7 @@
 #include "deck/cardtable.h"
 #include "deck/deckfile.h"
 #include "deck/settings.h"
+#include "print/listing.h"
 
 class QAction;
 class QFrame;
@@ -97,6 +98,12 @@ public:
 
     void writeinifile();
 
+    // Printing.
+    void Print1Click();
+    void PrintCard1Click();  // also SpeedButton9
+    void PrintAddressBook1Click();
+    void Setup1Click();  // PrintSetup1 on the Main menu, Setup1 on the Print menu
+
     // Dialling.
     void ModemSetup1Click();
     void DialPhone1Click();  // also SpeedButton11
@@ -156,6 +163,8 @@ private:
     void applycardfont();
     deck::WindowValues windowvalues() const;
     void settingswritefailed(const QString& message);
+    void printcards(const QString& title, const print::ListingStyle& style, int first, int last,
+                    print::Copies copies, bool backtocard1);
 
     std::set<QObject*> notbuilt_;  // commands whose windows are not part of the program yet
     bool firstrun_ = false;

@@ -391,6 +391,7 @@ private slots:
         QCOMPARE(editor->firstdisplayedline(), "short");
         QCOMPARE(lines.mid(0, 40), QStringList(40, "short"));
         QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"last", ""}));
+        QCOMPARE(editor->linecount(), lines.size() - 1);  // the closing break adds none
         const QStringList wrapped = lines.mid(40, lines.size() - 42);
         QVERIFY(wrapped.size() > 2);
         QCOMPARE(wrapped.join(""), paragraph);
@@ -408,6 +409,15 @@ private slots:
         hidden.setcardtext(QByteArray(300, 'y').toStdString() + " z\r\nsecond");
         QCOMPARE(hidden.displayedlines(), (QStringList{QString(300, 'y') + " z", "second"}));
         QCOMPARE(hidden.firstdisplayedline(), QString(300, 'y') + " z");
+    }
+
+    void linecountleavesoutonlythelineafteraclosingbreak() {
+        const std::pair<const char*, int> cases[] = {
+            {"a\r\nb\r\n", 2}, {"a\r\nb", 2}, {"\r\n", 1}, {"a\r\n\r\n", 2}, {"", 0}};
+        for (const auto& [text, lines] : cases) {
+            load(*editor, text);
+            QCOMPARE(editor->linecount(), lines);
+        }
     }
 
     void emptyeditorshowsoneemptyline() {
