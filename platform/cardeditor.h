@@ -60,6 +60,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+    bool composewithprevious(const QString& typed);
     int room(int lengthleft) const;
     int lengthafterselection() const;
     int lengthaftercommit(const QInputMethodEvent* e) const;

@@ -298,6 +298,13 @@ void TForm1::connecthandlers() {
     table.countchanged = [this](int n) { setcountcaption(n); };
     connect(new platform::FormActivation(this), &platform::FormActivation::activated, this,
             &TForm1::FormActivate);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::commitdata);
+    // Whatever else ends the event loop, the cards are saved first; no box can be shown then.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (released_) return;
+        saveforending(false);
+        finishclose();
+    });
 }
 
 platform::GuardedTabBar* TForm1::notebooktabs() const {
