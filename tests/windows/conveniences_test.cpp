@@ -227,7 +227,7 @@ private slots:
     }
 
     // F1 in a real box opens that box's topic, and the help takes input while the box waits.
-    void fonearnamessagebox() {
+    void f1inarealbox() {
         CardWindow w(CardWindow::realboxes);
         w.writedeck(twocards);
         TForm1& f = w.open();
