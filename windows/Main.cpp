@@ -7,10 +7,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
-#include <QShortcut>
 #include <QToolButton>
 
 #include "platform/cardeditor.h"
+#include "platform/fonts.h"
 #include "platform/formactivation.h"
 #include "platform/guardedtabbar.h"
 #include "platform/helpwindow.h"
@@ -29,13 +29,6 @@ bool startingup = false;
 TForm1* Form1 = nullptr;
 
 namespace {
-
-QFont pixelfont(const QString& family, int pixels, bool bold) {
-    QFont f(family);
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
 
 struct ButtonDesign {
     int number;
@@ -115,7 +108,7 @@ void TForm1::buildcontrols() {
 
     TabbedNotebook1 = new CardNotebook(4, client);
     TabbedNotebook1->setObjectName("TabbedNotebook1");
-    notebooktabs()->setFont(pixelfont("Arial Narrow", 11, false));
+    notebooktabs()->setFont(platform::pixelfont("Arial Narrow", 11));
 
     Panel2 = new QFrame(client);
     Panel2->setObjectName("Panel2");
@@ -132,7 +125,7 @@ void TForm1::buildcontrols() {
     TabSet1->setShape(QTabBar::RoundedSouth);
     TabSet1->setequaltabs(true);
     TabSet1->setFocusPolicy(Qt::NoFocus);
-    TabSet1->setFont(pixelfont("Arial", 8, true));
+    TabSet1->setFont(platform::pixelfont("Arial", 8, true));
     QPalette strip = TabSet1->palette();
     strip.setColor(QPalette::Window, QColor(0xAB, 0xAB, 0xAB));  // the application workspace
     strip.setColor(QPalette::ButtonText, Qt::black);
@@ -147,7 +140,7 @@ void TForm1::buildcontrols() {
     Panel3->setObjectName("Panel3");
     Panel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel3->setAutoFillBackground(true);
-    const QFont labelfont = pixelfont("Arial", 13, true);
+    const QFont labelfont = platform::pixelfont("Arial", 13, true);
     auto label = [&](const char* name, int x, int y, const QString& text, bool blue) {
         auto* l = new QLabel(text, Panel3);
         l->setObjectName(name);
@@ -313,8 +306,7 @@ void TForm1::connecthandlers() {
     connect(AlwaysonTop1, &QAction::triggered, this, &TForm1::AlwaysonTop1Click);
     connect(Index1, &QAction::triggered, this, &TForm1::Index1Click);
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
-    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
-            [] { platform::showhelp(1); });
+    platform::helpkey(this, 1);
 
     // A refused change leaves the keys in the card, where the user goes on typing.
     TabSet1->allowchange = [this](int newtab) {

@@ -1,27 +1,16 @@
 #include "windows/Search.h"
 
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTextCursor>
 
 #include "deck/cardsearch.h"
 #include "deck/codepage.h"
 #include "platform/cardeditor.h"
+#include "platform/fonts.h"
 #include "platform/warningbox.h"
 #include "windows/Main.h"
-
-namespace {
-
-QFont pixelfont(const QString& family, int pixels) {
-    QFont f(family);
-    f.setPixelSize(pixels);
-    return f;
-}
-
-}  // namespace
 
 TForm4* Form4 = nullptr;
 
@@ -29,10 +18,10 @@ TForm4::TForm4(TForm1& main) : QDialog(&main), main_(main) {
     setObjectName("Form4");
     setWindowTitle("Search for:");
     setFixedSize(351, 88);
-    setFont(pixelfont(font().family(), 11));
+    setFont(platform::pixelfont(font().family(), 11));
     setSizeGripEnabled(false);
 
-    const QFont arial = pixelfont("Arial", 11);
+    const QFont arial = platform::pixelfont("Arial", 11);
     Label1 = new QLabel("Data to search for:", this);
     Label1->setObjectName("Label1");
     Label1->setFont(arial);
@@ -63,8 +52,7 @@ TForm4::TForm4(TForm1& main) : QDialog(&main), main_(main) {
     connect(BitBtn1, &QPushButton::clicked, this, &TForm4::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm4::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TForm4::BitBtn3Click);
-    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
-            [] { platform::showhelp(6); });
+    platform::helpkey(this, 6);
 }
 
 // Over the lower part of the card window, where the card window stands when the search window

@@ -1,28 +1,17 @@
 #include "windows/list.h"
 
 #include <QGuiApplication>
-#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
-#include <QShortcut>
 #include <QToolButton>
 #include <QWindow>
 
 #include "platform/cardeditor.h"
+#include "platform/fonts.h"
 #include "platform/formactivation.h"
 #include "platform/warningbox.h"
 #include "windows/Main.h"
-
-namespace {
-
-QFont pixelfont(const QString& family, int pixels) {
-    QFont f(family);
-    f.setPixelSize(pixels);
-    return f;
-}
-
-}  // namespace
 
 TForm2* Form2 = nullptr;
 
@@ -30,7 +19,7 @@ TForm2::TForm2(TForm1& main) : QDialog(&main), main_(main) {
     setObjectName("Form2");
     setWindowTitle("Card List");
     setFixedSize(348, 273);
-    setFont(pixelfont(font().family(), 11));
+    setFont(platform::pixelfont(font().family(), 11));
     setSizeGripEnabled(false);
 
     Label1 = new QLabel("List of All Cards", this);
@@ -41,7 +30,7 @@ TForm2::TForm2(TForm1& main) : QDialog(&main), main_(main) {
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName("ListBox1");
     ListBox1->setGeometry(10, 28, 297, 241);
-    ListBox1->setFont(pixelfont("Arial", 11));
+    ListBox1->setFont(platform::pixelfont("Arial", 11));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setUniformItemSizes(true);
 
@@ -56,8 +45,7 @@ TForm2::TForm2(TForm1& main) : QDialog(&main), main_(main) {
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TForm2::ListBox1Click);
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm2::SpeedButton1Click);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TForm2::focuswindowchanged);
-    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
-            [] { platform::showhelp(6); });
+    platform::helpkey(this, 6);
 }
 
 void TForm2::showEvent(QShowEvent* e) {
