@@ -141,6 +141,38 @@ private slots:
         QCOMPARE(f.Memo1->cardtext(), threecards[static_cast<std::size_t>(start - 1)]);
     }
 
+    // A search text pasted into the field is looked for as the card holds it: accents composed
+    // as in the card editor, and the line breaks of text copied from a card as the card's own.
+    void pastedtextfound_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<int>("found");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("decomposed accent") << "Mu\u0308ller" << 3 << "M\u00FCller";
+        QTest::newRow("outside Latin-1") << "\u20AC 12" << 3 << "\u20AC 12";
+        QTest::newRow("two lines, LF") << "Baker\n3 Main" << 2 << "Baker\u20293 Main";
+        QTest::newRow("two lines, CR LF") << "Baker\r\n3 Main" << 2 << "Baker\u20293 Main";
+        QTest::newRow("three lines")
+            << "ller\nStra\u00DFe 5\n\u20AC" << 3 << "ller\u2029Stra\u00DFe 5\u2029\u20AC";
+    }
+
+    void pastedtextfound() {
+        QFETCH(QString, pasted);
+        QFETCH(int, found);
+        QFETCH(QString, selected);
+        CardWindow w;
+        w.writedeck({card("Adams\r\n12 Elm Rd"), card("Baker\r\n3 Main St"),
+                     card("M\xFCller\r\nStra\xDF"
+                          "e 5\r\n\x80 12")});
+        TForm1& f = w.open();
+        TForm4& s = opensearch(w);
+        QApplication::clipboard()->setText(pasted);
+        QTest::keySequence(s.Edit1, QKeySequence::Paste);
+        QTest::mouseClick(s.BitBtn1, Qt::LeftButton);
+        QVERIFY(w.boxtexts().isEmpty());
+        QCOMPARE(f.table.curcard, found);
+        QCOMPARE(f.Memo1->textCursor().selectedText(), selected);
+    }
+
     // The field takes 100 characters, typed or pasted.
     void searchtextlimit() {
         CardWindow w;
