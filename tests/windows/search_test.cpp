@@ -291,6 +291,35 @@ private slots:
         QVERIFY(!l.isVisible());
     }
 
+    // Enter, or a double click, takes the line chosen back to the card window, as the door does.
+    void listtakesthechoicetothecard_data() {
+        QTest::addColumn<bool>("doubleclick");
+        QTest::newRow("Enter") << false;
+        QTest::newRow("double click") << true;
+    }
+
+    void listtakesthechoicetothecard() {
+        QFETCH(bool, doubleclick);
+        CardWindow w;
+        w.writedeck(threecards);
+        TForm1& f = w.open();
+        TForm2& l = openlist(w);
+        if (doubleclick) {
+            const QPoint at = l.ListBox1->visualItemRect(l.ListBox1->item(2)).center();
+            QTest::mouseClick(l.ListBox1->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(l.ListBox1->viewport(), Qt::LeftButton, {}, at);
+        } else {
+            QTest::keyClick(l.ListBox1, Qt::Key_End);
+            QTest::keyClick(l.ListBox1, Qt::Key_Return);
+        }
+        QVERIFY(isactive(&f));
+        QVERIFY(!l.isVisible());
+        QCOMPARE(l.ListBox1->count(), 0);
+        QCOMPARE(f.table.curcard, 3);
+        QCOMPARE(f.Memo1->cardtext(), threecards[2]);
+        QVERIFY(f.Memo1->hasFocus());
+    }
+
     // Typing on the card shown is stored before the list is filled, so the list shows it.
     void listshowsthetyping() {
         CardWindow w;
