@@ -81,7 +81,6 @@ void TForm1::buildcontrols() {
     client->setObjectName("client");
     setCentralWidget(client);
     client->installEventFilter(this);
-    client->setMinimumSize(designwidth, designheight);
 
     TabbedNotebook1 = new CardNotebook(4, client);
     TabbedNotebook1->setObjectName("TabbedNotebook1");
@@ -157,18 +156,21 @@ void TForm1::buildcontrols() {
     layoutcontrols();
 }
 
-// At the designed size everything stands where it was drawn; a larger window gives the card the
-// room, and the panels keep to the right and the letter strip to the bottom.
+// At the designed size everything stands where it was drawn. The panels keep to the right and
+// the letter strip to the bottom; the card takes the room that is left, or gives it up, down to
+// nothing. The buttons that a short window has no room for are cut off above the letter strip.
 void TForm1::layoutcontrols() {
     const QSize client = centralWidget()->size();
-    const int dw = std::max(0, client.width() - designwidth);
-    const int dh = std::max(0, client.height() - designheight);
-    TabbedNotebook1->setGeometry(0, 0, 454 + dw, 292 + dh);
-    Panel2->setGeometry(16, 32, 337 + dw, 225 + dh);
-    Memo1->setGeometry(16, 16, 317 + dw, 193 + dh);
-    TabSet1->setGeometry(2, 270 + dh, 449 + dw, 21);
+    const int dw = client.width() - designwidth;
+    const int dh = client.height() - designheight;
+    auto atleast0 = [](int n) { return std::max(0, n); };
+    TabbedNotebook1->setGeometry(0, 0, atleast0(454 + dw), atleast0(292 + dh));
+    Panel2->setGeometry(16, 32, atleast0(337 + dw), atleast0(225 + dh));
+    Memo1->setGeometry(16, 16, atleast0(317 + dw), atleast0(193 + dh));
+    const int stripy = atleast0(270 + dh);
+    TabSet1->setGeometry(2, stripy, atleast0(449 + dw), 21);
     Panel3->setGeometry(360 + dw, 24, 89, 49);
-    Panel1->setGeometry(360 + dw, 80, 73, 185);
+    Panel1->setGeometry(360 + dw, 80, 73, std::clamp(stripy - 85, 0, 185));
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {

@@ -150,18 +150,20 @@ private:
     void reportload(const deck::LoadReport& loaded);
     void placewindow(const deck::StartupSettings& settings);
     void settleplacement();
+    void storeframesize(QSize frame);
     void applycardfont();
     deck::WindowValues windowvalues() const;
     void settingswritefailed(const QString& message);
 
     std::set<QObject*> notbuilt_;  // commands whose windows are not part of the program yet
     bool firstrun_ = false;
-    bool placing_ = false;    // the window is still being put where the settings say
-    QSize wantedframe_;       // the outer size the settings ask for
-    QSize settlingto_;        // the size of a resize of our own, still to come
-    bool activated_ = false;  // FormActivate has run once
-    bool released_ = false;   // the deck has been saved and released at close
-    bool iniwarned_ = false;  // a refused settings write has been told and not cleared
+    bool placing_ = false;       // the window is still being put where the settings say
+    QRect wantedframe_;          // the frame the window is placed at
+    bool measureframe_ = false;  // the window manager's frame is to be measured once drawn
+    QSize settlingto_;           // the size of a resize of our own, still to come
+    bool activated_ = false;     // FormActivate has run once
+    bool released_ = false;      // the deck has been saved and released at close
+    bool iniwarned_ = false;     // a refused settings write has been told and not cleared
 };
 
 extern TForm1* Form1;
