@@ -60,7 +60,7 @@ private slots:
         QVERIFY(!std::filesystem::exists(w.dir() / "vellumar.db"));
 
         w.type("Zed");
-        f.CompleteEntry1Click();
+        QVERIFY(w.menucommand('C', 'C'));
         QCOMPARE(w.deckfile(), (std::vector<std::string>{card("Zed")}));
         QCOMPARE(f.Label1->text(), "1 cards");
         QVERIFY(w.boxtexts().isEmpty());
@@ -234,7 +234,7 @@ private slots:
         w.writeini(inifor(2));
         TForm1& f = w.open();
         w.answers().push(Answer::yes);
-        f.Delete1Click();  // deletes 'Baker'; the deck is not written yet
+        QVERIFY(w.menucommand('C', 'D'));  // deletes 'Baker'; the deck is not written yet
         const ino_t before = w.inode();
         QVERIFY(f.table.deckchanged);
         f.SpeedButton[5]->click();  // too few cards to move, nothing to store
@@ -262,7 +262,7 @@ private slots:
         CardWindow w;
         w.writedeck(fivecards);
         TForm1& f = w.open();
-        f.Add1Click();
+        QVERIFY(w.menucommand('C', 'A'));
         w.type("New one");
         QVERIFY(!w.closewindow());
         QVERIFY(f.isVisible());
