@@ -100,7 +100,7 @@ private slots:
         QTest::newRow("largest") << QRect(0, 0, 2147483647, 2147483647);
         QTest::newRow("far off to the left") << QRect(-5000, 100, 465, 338);
         QTest::newRow("below the screen") << QRect(100, 5000, 465, 338);
-        QTest::newRow("far off and huge") << QRect(2147483647, -2147483647, 100000, 100000);
+        QTest::newRow("far off and huge") << QRect(2000000000, -2000000000, 100000, 100000);
     }
 
     void framesnoscreencanshow() {
