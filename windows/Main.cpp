@@ -149,8 +149,8 @@ void TForm1::buildcontrols() {
         b->setFocusPolicy(Qt::NoFocus);
         SpeedButton[static_cast<std::size_t>(d.number)] = b;
     }
-    // Their commands come with the printing windows.
-    for (int n : {9, 10}) notbuilt_.insert(SpeedButton[static_cast<std::size_t>(n)]);
+    // Its command comes with the envelope window.
+    notbuilt_.insert(SpeedButton[10]);
 
     setFocusProxy(Memo1);
     layoutcontrols();
@@ -198,8 +198,8 @@ void TForm1::buildmenus() {
     Main1 = menu("Main1", "&Main");
     Setfont1 = item(Main1, "Setfont1", "Set &Font", later);
     Main1->addSeparator();
-    Print1 = item(Main1, "Print1", "&Print", later);
-    PrintSetup1 = item(Main1, "PrintSetup1", "Print &Setup", later);
+    Print1 = item(Main1, "Print1", "&Print");
+    PrintSetup1 = item(Main1, "PrintSetup1", "Print &Setup");
     Main1->addSeparator();
     AlwaysonTop1 = item(Main1, "AlwaysonTop1", "&Always on Top", later);
     Main1->addSeparator();
@@ -227,11 +227,11 @@ void TForm1::buildmenus() {
     ModemSetup1 = item(Dial1, "ModemSetup1", "&Modem Setup");
 
     Print2 = menu("Print2", "&Print");
-    Setup1 = item(Print2, "Setup1", "Print &Setup", later);
+    Setup1 = item(Print2, "Setup1", "Print &Setup");
     PrintEnvelope1 = item(Print2, "PrintEnvelope1", "&Print Envelope", later);
     PrintLabel1 = item(Print2, "PrintLabel1", "Print &Label", later);
-    PrintAddressBook1 = item(Print2, "PrintAddressBook1", "Print &Address  Book", later);
-    PrintCard1 = item(Print2, "PrintCard1", "Print &Card", later);
+    PrintAddressBook1 = item(Print2, "PrintAddressBook1", "Print &Address  Book");
+    PrintCard1 = item(Print2, "PrintCard1", "Print &Card");
     Print2->addSeparator();
     PrintaLabel1 = item(Print2, "PrintaLabel1", "Print a La&bel", later);
     PrintanEnvelope1 = item(Print2, "PrintanEnvelope1", "Print an &Envelope", later);
@@ -257,6 +257,7 @@ void TForm1::connecthandlers() {
     button(6, &TForm1::SpeedButton6Click);
     button(7, &TForm1::SpeedButton7Click);
     button(8, &TForm1::SpeedButton8Click);
+    button(9, &TForm1::PrintCard1Click);
     button(11, &TForm1::DialPhone1Click);
     button(12, &TForm1::CompleteEntry1Click);
     button(13, &TForm1::Add1Click);
@@ -270,6 +271,11 @@ void TForm1::connecthandlers() {
     connect(Cut1, &QAction::triggered, this, &TForm1::SpeedButton6Click);
     connect(Copy1, &QAction::triggered, this, &TForm1::SpeedButton7Click);
     connect(Paste1, &QAction::triggered, this, &TForm1::SpeedButton8Click);
+    connect(Print1, &QAction::triggered, this, &TForm1::Print1Click);
+    connect(PrintSetup1, &QAction::triggered, this, &TForm1::Setup1Click);
+    connect(Setup1, &QAction::triggered, this, &TForm1::Setup1Click);
+    connect(PrintCard1, &QAction::triggered, this, &TForm1::PrintCard1Click);
+    connect(PrintAddressBook1, &QAction::triggered, this, &TForm1::PrintAddressBook1Click);
     connect(DialPhone1, &QAction::triggered, this, &TForm1::DialPhone1Click);
     connect(ModemSetup1, &QAction::triggered, this, &TForm1::ModemSetup1Click);
 
@@ -289,6 +295,13 @@ void TForm1::connecthandlers() {
     table.countchanged = [this](int n) { setcountcaption(n); };
     connect(new platform::FormActivation(this), &platform::FormActivation::activated, this,
             &TForm1::FormActivate);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::commitdata);
+    // Whatever else ends the event loop, the cards are saved first; no box can be shown then.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (released_) return;
+        saveforending(false);
+        finishclose();
+    });
 }
 
 platform::GuardedTabBar* TForm1::notebooktabs() const {

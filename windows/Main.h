@@ -13,6 +13,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,12 +21,15 @@
 #include "deck/cardring.h"
 #include "deck/cardtable.h"
 #include "deck/deckfile.h"
+#include "deck/decklock.h"
 #include "deck/settings.h"
+#include "print/listing.h"
 
 class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
+class QSessionManager;
 class QToolButton;
 
 namespace platform {
@@ -43,6 +47,10 @@ class TForm1 : public QMainWindow {
 
 public:
     explicit TForm1(QWidget* parent = nullptr);  // runs FormCreate
+
+    // FormCreate found the deck usable and loaded it. When it did not (another Vellumar has it
+    // open, or it cannot be read), it said so, wrote nothing, and the program is to end.
+    bool started() const { return started_; }
 
     // The designed client area, below the menu bar.
     static constexpr int designwidth = 457;
@@ -92,7 +100,17 @@ public:
     void newcarderror();
     void lostfocus();
 
+    // The program is asked to end by a signal or by the desktop: the cards are saved as a close
+    // saves them, a new card being entered is completed first, then the program ends.
+    void endsession();
+
     void writeinifile();
+
+    // Printing.
+    void Print1Click();
+    void PrintCard1Click();  // also SpeedButton9
+    void PrintAddressBook1Click();
+    void Setup1Click();  // PrintSetup1 on the Main menu, Setup1 on the Print menu
 
     // Dialling.
     void ModemSetup1Click();
@@ -145,8 +163,17 @@ private:
     void navigate(deck::Move move);
     void setcountcaption(int numcards);
     bool commitedit();
-    bool savedeck();
+    void completeentry();
+    enum class Saving { asked, deactivation };
+    bool savedeck(Saving why = Saving::asked);
     bool saveatclose();
+    void savefailed(const deck::SaveReport& report);
+    void savesucceeded();
+    void cameback();
+    bool saveforending(bool mayask);
+    void commitdata(QSessionManager& manager);
+    void finishclose();
+    bool takedeck();
     void reportload(const deck::LoadReport& loaded);
     void placewindow(const deck::StartupSettings& settings);
     void settleplacement();
@@ -154,6 +181,8 @@ private:
     void applycardfont();
     deck::WindowValues windowvalues() const;
     void settingswritefailed(const QString& message);
+    void printcards(const QString& title, const print::ListingStyle& style, int first, int last,
+                    print::Copies copies, bool backtocard1);
 
     std::set<QObject*> notbuilt_;  // commands whose windows are not part of the program yet
     bool firstrun_ = false;
@@ -163,7 +192,13 @@ private:
     QSize settlingto_;           // the size of a resize of our own, still to come
     bool activated_ = false;     // FormActivate has run once
     bool released_ = false;      // the deck has been saved and released at close
-    bool iniwarned_ = false;     // a refused settings write has been told and not cleared
+    bool started_ = false;
+    bool ending_ = false;      // a signal or the desktop ends the program; the deck is saved
+    bool endwaiting_ = false;  // an end asked for waits for a message box to be answered
+    std::unique_ptr<deck::DeckLock> decklock_;
+    QString savefailure_;     // the last save failure told, until a save succeeds
+    QString untoldfailure_;   // a failure of a save on deactivation, to tell on coming back
+    bool iniwarned_ = false;  // a refused settings write has been told and not cleared
 };
 
 extern TForm1* Form1;

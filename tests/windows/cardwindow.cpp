@@ -52,10 +52,15 @@ void CardWindow::writeini(const std::string& text) {
     testsupport::writefile(dir_ / "vellumar.ini", text);
 }
 
-TForm1& CardWindow::open() {
+TForm1& CardWindow::create() {
     startingup = true;
     form_ = std::make_unique<TForm1>();
     startingup = false;
+    return *form_;
+}
+
+TForm1& CardWindow::open() {
+    if (!create().started()) throw std::runtime_error("the window refused to start");
     form_->show();
     if (!QTest::qWaitForWindowActive(form_.get()) ||
         !QTest::qWaitFor([this] { return form_->settled(); }))
@@ -160,6 +165,11 @@ QStringList CardWindow::notebookcaptions() const {
 
 void CardWindow::deactivate() {
     emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+}
+
+void CardWindow::comeback() {
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    QCoreApplication::processEvents();  // the box waits for the activation to finish
 }
 
 bool CardWindow::closewindow() {

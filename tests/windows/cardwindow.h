@@ -27,7 +27,8 @@ public:
 
     void writedeck(const std::vector<std::string>& cards);  // in table order or not
     void writeini(const std::string& text);
-    TForm1& open();  // as the main block does, and waits for the first activation
+    TForm1& create();  // as the main block does, without showing it
+    TForm1& open();    // as the main block does, and waits for the first activation
 
     TForm1& form() { return *form_; }
     platform::ScriptedAnswers& answers() { return answers_; }
@@ -55,6 +56,7 @@ public:
     bool editormenu(Qt::Key key);
     QStringList notebookcaptions() const;
     void deactivate();   // another program becomes active
+    void comeback();     // the user comes back from it
     bool closewindow();  // true when the window closed
 
 private:
