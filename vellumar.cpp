@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     startingup = true;
     QApplication::setApplicationName("Vellumar");
     platform::setapplicationtitle("Vellumar v 2.0");
-    QApplication::setDesktopFileName("vellumar");
+    QApplication::setDesktopFileName(VELLUMAR_APP_ID);
 
     Form1 = new TForm1;
     startingup = false;

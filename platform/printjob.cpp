@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPrinter>
+#include <filesystem>
 
 #include "platform/paintercanvas.h"
 #include "platform/printer.h"
@@ -12,6 +13,24 @@ namespace {
 
 bool tofile(const QPrinter& printer) {
     return printer.outputFormat() == QPrinter::PdfFormat;
+}
+
+// The PDF writer does not notice a write that fails (a full disk): a whole file ends with its
+// end-of-file marker.
+bool wholepdf(const QString& name) {
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 16) return false;
+    file.seek(std::max<qint64>(0, file.size() - 64));
+    return file.readAll().contains("%%EOF");
+}
+
+// What a job left of a file it could not finish; never a device or what a link points to.
+void removeunfinished(const QString& name) {
+    std::error_code error;
+    const std::filesystem::path path = name.toStdString();
+    if (std::filesystem::symlink_status(path, error).type() ==
+        std::filesystem::file_type::regular)
+        std::filesystem::remove(path, error);
 }
 
 QString nowhere() {
@@ -46,6 +65,11 @@ print::Canvas& PrintJob::canvas() {
 
 void PrintJob::end() {
     const bool ended = painter_.end();
+    if (tofile(printer_) && (!ended || !wholepdf(printer_.outputFileName()))) {
+        removeunfinished(printer_.outputFileName());
+        throw PrintError(QString("The print job could not be finished: unable to write to %1.")
+                             .arg(printer_.outputFileName()));
+    }
     if (!ended || printer_.printerState() == QPrinter::Error)
         throw PrintError("The print job could not be finished.");
 }
@@ -53,7 +77,7 @@ void PrintJob::end() {
 void PrintJob::abort() {
     printer_.abort();
     if (painter_.isActive()) painter_.end();
-    if (tofile(printer_)) QFile::remove(printer_.outputFileName());
+    if (tofile(printer_)) removeunfinished(printer_.outputFileName());
 }
 
 }  // namespace platform

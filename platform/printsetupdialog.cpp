@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -41,6 +42,7 @@ PrintSetupDialog::PrintSetupDialog(QPrinter& printer, QWidget* parent)
 
     file_ = new QLineEdit(this);
     file_->setObjectName("file");
+    file_->setMinimumWidth(260);
     file_->setText(printer.outputFileName().isEmpty() ? QDir::home().filePath("vellumar.pdf")
                                                       : printer.outputFileName());
     browse_ = new QPushButton("&Browse...", this);
@@ -68,7 +70,9 @@ PrintSetupDialog::PrintSetupDialog(QPrinter& printer, QWidget* parent)
 
     auto* form = new QFormLayout;
     form->addRow("&Printer:", printers_);
-    form->addRow("&File:", filerow);
+    auto* filelabel = new QLabel("&File:", this);  // a row of two widgets names no buddy itself
+    filelabel->setBuddy(file_);
+    form->addRow(filelabel, filerow);
     form->addRow("Pa&per:", papers_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

@@ -2,17 +2,25 @@
 
 // The card window itself: its controls, menus and the wiring of their handlers.
 #include <QApplication>
+#include <QFile>
+#include <QFontDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QToolButton>
 
 #include "platform/cardeditor.h"
 #include "platform/formactivation.h"
 #include "platform/guardedtabbar.h"
+#include "platform/helpwindow.h"
+#include "platform/warningbox.h"
+#include "windows/Aboutbox.h"
 #include "windows/Comsetup.h"
 #include "windows/Dialer.h"
+#include "windows/Search.h"
 #include "windows/cardnotebook.h"
+#include "windows/list.h"
 
 std::string homedir;
 bool startingup = false;
@@ -59,18 +67,36 @@ static void loadpictures() {
     Q_INIT_RESOURCE(icons);
 }
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), help_(new platform::HelpWindow) {
     loadpictures();
     setObjectName("Form1");
     setWindowTitle("Vellumar v 2.0");
     setWindowIcon(QIcon(":/icons/vellumar.svg"));
+    help_->setWindowIcon(windowIcon());
+    // F1 in every box opens the box's topic, from the first box of the start-up on.
+    platform::sethelphandler([this](int topic) { help_->showtopic(topic); });
     buildcontrols();
     buildmenus();
     connecthandlers();
     FormCreate();
-    // The secondary windows live as long as this one; each is shown when its command asks.
+    createwindows();
+}
+
+TForm1::~TForm1() {
+    platform::sethelphandler(nullptr);
+    delete help_;
+}
+
+// The windows the card window opens, made once, as the program starts; they live as long as
+// this one, and each is shown when its command asks.
+void TForm1::createwindows() {
+    Form2 = new TForm2(*this);
+    Form4 = new TForm4(*this);
+    AboutBox1 = new TAboutBox1(this, QFile::decodeName(homedir.c_str()));
     Form12 = new TForm12(commport, this);
     Form13 = new TForm13(commport, this);
+    FontDialog1 = new QFontDialog(this);
+    FontDialog1->setObjectName("FontDialog1");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -196,12 +222,12 @@ void TForm1::buildmenus() {
     constexpr bool later = false;  // the command's window is not part of the program yet
 
     Main1 = menu("Main1", "&Main");
-    Setfont1 = item(Main1, "Setfont1", "Set &Font", later);
+    Setfont1 = item(Main1, "Setfont1", "Set &Font");
     Main1->addSeparator();
     Print1 = item(Main1, "Print1", "&Print");
     PrintSetup1 = item(Main1, "PrintSetup1", "Print &Setup");
     Main1->addSeparator();
-    AlwaysonTop1 = item(Main1, "AlwaysonTop1", "&Always on Top", later);
+    AlwaysonTop1 = item(Main1, "AlwaysonTop1", "&Always on Top");
     Main1->addSeparator();
     Exit1 = item(Main1, "Exit1", "E&xit");
 
@@ -211,8 +237,8 @@ void TForm1::buildmenus() {
     CompleteEntry1 = item(Cards1, "CompleteEntry1", "&Complete Entry");
     Abort1 = item(Cards1, "Abort1", "A&bort");
     Cards1->addSeparator();
-    Search1 = item(Cards1, "Search1", "&Search ", later);
-    List1 = item(Cards1, "List1", "&List", later);
+    Search1 = item(Cards1, "Search1", "&Search ");
+    List1 = item(Cards1, "List1", "&List");
     Cards1->addSeparator();
     ImportMSCardFile1 = item(Cards1, "ImportMSCardFile1", "&Import MS Card File", later);
 
@@ -239,8 +265,8 @@ void TForm1::buildmenus() {
     ReturnAddress1 = item(Print2, "ReturnAddress1", "&Return Address", later);
 
     Help1 = menu("Help1", "&Help");
-    Index1 = item(Help1, "Index1", "&Index", later);
-    About1 = item(Help1, "About1", "&About", later);
+    Index1 = item(Help1, "Index1", "&Index");
+    About1 = item(Help1, "About1", "&About");
 
     for (QObject* o : notbuilt_) o->setProperty("enabled", false);
 }
@@ -278,6 +304,14 @@ void TForm1::connecthandlers() {
     connect(PrintAddressBook1, &QAction::triggered, this, &TForm1::PrintAddressBook1Click);
     connect(DialPhone1, &QAction::triggered, this, &TForm1::DialPhone1Click);
     connect(ModemSetup1, &QAction::triggered, this, &TForm1::ModemSetup1Click);
+    connect(Search1, &QAction::triggered, this, &TForm1::Search1Click);
+    connect(List1, &QAction::triggered, this, &TForm1::List1Click);
+    connect(Setfont1, &QAction::triggered, this, &TForm1::Setfont1Click);
+    connect(AlwaysonTop1, &QAction::triggered, this, &TForm1::AlwaysonTop1Click);
+    connect(Index1, &QAction::triggered, this, &TForm1::Index1Click);
+    connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            [] { platform::showhelp(1); });
 
     // A refused change leaves the keys in the card, where the user goes on typing.
     TabSet1->allowchange = [this](int newtab) {

@@ -26,6 +26,7 @@
 #include "print/listing.h"
 
 class QAction;
+class QFontDialog;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -35,6 +36,7 @@ class QToolButton;
 namespace platform {
 class CardEditor;
 class GuardedTabBar;
+class HelpWindow;
 }  // namespace platform
 
 class CardNotebook;
@@ -46,7 +48,8 @@ class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);  // runs FormCreate
+    explicit TForm1(QWidget* parent = nullptr);  // runs FormCreate, then makes its windows
+    ~TForm1() override;
 
     // FormCreate found the deck usable and loaded it. When it did not (another Vellumar has it
     // open, or it cannot be read), it said so, wrote nothing, and the program is to end.
@@ -62,6 +65,7 @@ public:
     std::string commport = "COM1";
     std::array<std::string, 4> returnaddress;
     deck::CardFont cardfont;
+    bool ontop = false;  // the window stays above all others
 
     // Start-up and shut-down.
     void FormCreate();
@@ -94,6 +98,16 @@ public:
     void SpeedButton6Click();  // Cut
     void SpeedButton7Click();  // Copy
     void SpeedButton8Click();  // Paste
+
+    // Search and card list.
+    void Search1Click();
+    void List1Click();
+
+    // Card font, always on top, help, about.
+    void Setfont1Click();
+    void AlwaysonTop1Click();
+    void Index1Click();
+    void About1Click();
 
     // Edit commit and entry guard.
     void textchange();
@@ -142,6 +156,10 @@ public:
     QMenu* Help1;
     QAction *Index1, *About1;
 
+    QFontDialog* FontDialog1;
+
+    platform::HelpWindow* help() const { return help_; }
+
     // The window stands where the settings put it (its frame could be measured, or there is none).
     bool settled() const { return !placing_; }
 
@@ -181,6 +199,8 @@ private:
     void applycardfont();
     deck::WindowValues windowvalues() const;
     void settingswritefailed(const QString& message);
+    void createwindows();
+    void setstaysontop(bool on);
     void printcards(const QString& title, const print::ListingStyle& style, int first, int last,
                     print::Copies copies, bool backtocard1);
 
@@ -196,9 +216,14 @@ private:
     bool ending_ = false;      // a signal or the desktop ends the program; the deck is saved
     bool endwaiting_ = false;  // an end asked for waits for a message box to be answered
     std::unique_ptr<deck::DeckLock> decklock_;
-    QString savefailure_;     // the last save failure told, until a save succeeds
-    QString untoldfailure_;   // a failure of a save on deactivation, to tell on coming back
-    bool iniwarned_ = false;  // a refused settings write has been told and not cleared
+    QString savefailure_;         // the last save failure told, until a save succeeds
+    QString untoldfailure_;       // a failure of a save on deactivation, to tell on coming back
+    bool iniwarned_ = false;      // a refused settings write has been told and not cleared
+    platform::HelpWindow* help_;  // a window of its own, beside the card window
 };
 
 extern TForm1* Form1;
+
+// Makes the card window the active window and puts the keyboard focus on the card. The window
+// counts as active while one of its own windows is, so activateWindow() alone would do nothing.
+void activatecardwindow(TForm1& main);

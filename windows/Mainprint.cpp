@@ -1,6 +1,8 @@
 // The card window's printing: the listing of a run of cards, the current card alone, the address
 // book, and Print Setup. The listings walk the window through the cards, since a card's height
 // is the lines the editor shows it in.
+#include <QApplication>
+
 #include "platform/cardeditor.h"
 #include "platform/printer.h"
 #include "platform/printjob.h"
@@ -24,6 +26,15 @@ public:
 
 private:
     TForm1& form_;
+};
+
+// A job of many cards takes some seconds, in which the window does nothing else.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
 }  // namespace
@@ -57,6 +68,7 @@ void TForm1::printcards(const QString& title, const print::ListingStyle& style, 
     const std::int16_t kept = table.curcard;
     QString failure;
     try {
+        const BusyCursor busy;
         platform::PrintJob job(title);
         ShownCards cards(*this);
         print::printlisting(job.canvas(), cards, style, first, last, copies);
@@ -76,6 +88,7 @@ void TForm1::PrintCard1Click() {
         return;
     }
     try {
+        const BusyCursor busy;
         platform::PrintJob job("Printing " + firstline(table.curcard, false));
         print::printcard(job.canvas(), Memo1->cardtext());
         job.end();

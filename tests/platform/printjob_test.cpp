@@ -146,6 +146,15 @@ private slots:
             QVERIFY(e.message().contains("missing/x.pdf"));
         }
 
+        // A full disk: the writer itself notices nothing, the finished file tells.
+        printer.setOutputFileName("/dev/full");
+        {
+            platform::PrintJob job;
+            job.canvas().textout(300, 300, "lost");
+            QVERIFY_THROWS_EXCEPTION(platform::PrintError, job.end());
+        }
+        QVERIFY(std::filesystem::is_character_file("/dev/full"));  // left alone
+
         testsupport::printtopdf(dir / "after.pdf");
         {
             platform::PrintJob job("after");
