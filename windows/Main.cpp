@@ -21,6 +21,7 @@
 #include "windows/Search.h"
 #include "windows/cardnotebook.h"
 #include "windows/list.h"
+#include "windows/pictures.h"
 
 std::string homedir;
 bool startingup = false;
@@ -39,39 +40,33 @@ struct ButtonDesign {
     int number;
     int x, y;
     const char* hint;
-    const char* themeicon;
     const char* picture;
 };
 
 // The speed buttons of Panel1, 25 x 25 each.
 constexpr ButtonDesign buttondesigns[] = {
-    {4, 8, 5, "Move back", "go-previous", "move-back"},
-    {5, 40, 4, "Move forward", "go-next", "move-forward"},
-    {2, 8, 30, "Page back", "media-seek-backward", "page-back"},
-    {3, 40, 29, "Page forward", "media-seek-forward", "page-forward"},
-    {6, 8, 55, "Cut", "edit-cut", "cut"},
-    {7, 40, 55, "Copy", "edit-copy", "copy"},
-    {8, 8, 80, "Paste", "edit-paste", "paste"},
-    {9, 40, 80, "Print card", "document-print", "print-card"},
-    {10, 8, 105, "Print envelope/label", "mail-send", "print-envelope"},
-    {12, 40, 105, "End new card entry", "x-office-address-book", "end-entry"},
-    {13, 8, 130, "New card", "contact-new", "new-card"},
-    {14, 40, 130, "Delete card", "edit-delete", "delete-card"},
-    {11, 8, 155, "Dial Number", "call-start", "dial"},
-    {1, 40, 155, "Exit", "application-exit", "exit"},
+    {4, 8, 5, "Move back", "move-back"},
+    {5, 40, 4, "Move forward", "move-forward"},
+    {2, 8, 30, "Page back", "page-back"},
+    {3, 40, 29, "Page forward", "page-forward"},
+    {6, 8, 55, "Cut", "cut"},
+    {7, 40, 55, "Copy", "copy"},
+    {8, 8, 80, "Paste", "paste"},
+    {9, 40, 80, "Print card", "print-card"},
+    {10, 8, 105, "Print envelope/label", "print-envelope"},
+    {12, 40, 105, "End new card entry", "end-entry"},
+    {13, 8, 130, "New card", "new-card"},
+    {14, 40, 130, "Delete card", "delete-card"},
+    {11, 8, 155, "Dial Number", "dial"},
+    {1, 40, 155, "Exit", "exit"},
 };
 
 }  // namespace
 
-static void loadpictures() {
-    Q_INIT_RESOURCE(icons);
-}
-
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), help_(new platform::HelpWindow) {
-    loadpictures();
     setObjectName("Form1");
     setWindowTitle("Vellumar v 2.0");
-    setWindowIcon(QIcon(":/icons/vellumar.svg"));
+    setWindowIcon(programicon());
     help_->setWindowIcon(windowIcon());
     // F1 in every box opens the box's topic, from the first box of the start-up on.
     platform::sethelphandler([this](int topic) { help_->showtopic(topic); });
@@ -95,8 +90,6 @@ void TForm1::createwindows() {
     AboutBox1 = new TAboutBox1(this, QFile::decodeName(homedir.c_str()));
     Form12 = new TForm12(commport, this);
     Form13 = new TForm13(commport, this);
-    FontDialog1 = new QFontDialog(this);
-    FontDialog1->setObjectName("FontDialog1");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -169,7 +162,7 @@ void TForm1::buildcontrols() {
         auto* b = new QToolButton(Panel1);
         b->setObjectName(QString("SpeedButton%1").arg(d.number));
         b->setGeometry(d.x, d.y, 25, 25);
-        b->setIcon(QIcon::fromTheme(d.themeicon, QIcon(QString(":/icons/%1.svg").arg(d.picture))));
+        b->setIcon(picture(d.picture));
         b->setIconSize(QSize(18, 18));
         b->setToolTip(d.hint);
         b->setFocusPolicy(Qt::NoFocus);

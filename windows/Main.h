@@ -156,7 +156,7 @@ public:
     QMenu* Help1;
     QAction *Index1, *About1;
 
-    QFontDialog* FontDialog1;
+    QFontDialog* FontDialog1 = nullptr;
 
     platform::HelpWindow* help() const { return help_; }
 
