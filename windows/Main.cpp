@@ -16,8 +16,10 @@
 #include "platform/helpwindow.h"
 #include "platform/warningbox.h"
 #include "windows/Aboutbox.h"
+#include "windows/Addcard.h"
 #include "windows/Comsetup.h"
 #include "windows/Dialer.h"
+#include "windows/Mscard.h"
 #include "windows/Search.h"
 #include "windows/cardnotebook.h"
 #include "windows/list.h"
@@ -90,6 +92,8 @@ void TForm1::createwindows() {
     AboutBox1 = new TAboutBox1(this, QFile::decodeName(homedir.c_str()));
     Form12 = new TForm12(commport, this);
     Form13 = new TForm13(commport, this);
+    Form7 = new TForm7(table, this);
+    Form6 = new TForm6(table, *Form7, this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -233,7 +237,7 @@ void TForm1::buildmenus() {
     Search1 = item(Cards1, "Search1", "&Search ");
     List1 = item(Cards1, "List1", "&List");
     Cards1->addSeparator();
-    ImportMSCardFile1 = item(Cards1, "ImportMSCardFile1", "&Import MS Card File", later);
+    ImportMSCardFile1 = item(Cards1, "ImportMSCardFile1", "&Import MS Card File");
 
     Edit1 = menu("Edit1", "&Edit");
     Cut1 = item(Edit1, "Cut1", "Cu&t");
@@ -287,6 +291,7 @@ void TForm1::connecthandlers() {
     connect(Delete1, &QAction::triggered, this, &TForm1::Delete1Click);
     connect(CompleteEntry1, &QAction::triggered, this, &TForm1::CompleteEntry1Click);
     connect(Abort1, &QAction::triggered, this, &TForm1::Abort1Click);
+    connect(ImportMSCardFile1, &QAction::triggered, this, &TForm1::ImportMSCardFile1Click);
     connect(Cut1, &QAction::triggered, this, &TForm1::SpeedButton6Click);
     connect(Copy1, &QAction::triggered, this, &TForm1::SpeedButton7Click);
     connect(Paste1, &QAction::triggered, this, &TForm1::SpeedButton8Click);

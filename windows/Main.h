@@ -94,6 +94,9 @@ public:
     void disableforentry();
     void enableafterentry();
 
+    // Import.
+    void ImportMSCardFile1Click();
+
     // Clipboard.
     void SpeedButton6Click();  // Cut
     void SpeedButton7Click();  // Copy

@@ -416,8 +416,9 @@ private slots:
         }
         QCOMPARE(f.SpeedButton[12]->toolTip(), "End new card entry");
         // Commands whose windows are not part of the program yet stay off.
-        QVERIFY(!f.ImportMSCardFile1->isEnabled() && !f.SpeedButton[10]->isEnabled());
+        QVERIFY(!f.SpeedButton[10]->isEnabled());
         QVERIFY(f.Exit1->isEnabled() && f.Add1->isEnabled() && f.Cut1->isEnabled());
+        QVERIFY(f.ImportMSCardFile1->isEnabled());
         QVERIFY(f.SpeedButton[11]->isEnabled() && f.DialPhone1->isEnabled());
         QVERIFY(f.PrintCard1->isEnabled() && f.SpeedButton[9]->isEnabled());
         // The 27 letters share the strip, none hidden.
