@@ -11,19 +11,13 @@
 #include "platform/cardeditor.h"
 #include "platform/guardedtabbar.h"
 #include "windows/cardnotebook.h"
+#include "windows/formlayout.h"
 
 std::string homedir;
 bool startingup = false;
 TForm1* Form1 = nullptr;
 
 namespace {
-
-QFont pixelfont(const QString& family, int pixels, bool bold) {
-    QFont f(family);
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
 
 struct ButtonDesign {
     int number;
@@ -80,7 +74,7 @@ void TForm1::buildcontrols() {
 
     TabbedNotebook1 = new CardNotebook(4, client);
     TabbedNotebook1->setObjectName("TabbedNotebook1");
-    notebooktabs()->setFont(pixelfont("Arial Narrow", 11, false));
+    notebooktabs()->setFont(windowfont("Arial Narrow", 11, false));
 
     Panel2 = new QFrame(client);
     Panel2->setObjectName("Panel2");
@@ -97,7 +91,7 @@ void TForm1::buildcontrols() {
     TabSet1->setShape(QTabBar::RoundedSouth);
     TabSet1->setequaltabs(true);
     TabSet1->setFocusPolicy(Qt::NoFocus);
-    TabSet1->setFont(pixelfont("Arial", 8, true));
+    TabSet1->setFont(windowfont("Arial", 8, true));
     QPalette strip = TabSet1->palette();
     strip.setColor(QPalette::Window, QColor(0xAB, 0xAB, 0xAB));  // the application workspace
     strip.setColor(QPalette::ButtonText, Qt::black);
@@ -112,7 +106,7 @@ void TForm1::buildcontrols() {
     Panel3->setObjectName("Panel3");
     Panel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel3->setAutoFillBackground(true);
-    const QFont labelfont = pixelfont("Arial", 13, true);
+    const QFont labelfont = windowfont("Arial", 13, true);
     auto label = [&](const char* name, int x, int y, const QString& text, bool blue) {
         auto* l = new QLabel(text, Panel3);
         l->setObjectName(name);
@@ -146,7 +140,7 @@ void TForm1::buildcontrols() {
         SpeedButton[static_cast<std::size_t>(d.number)] = b;
     }
     // Their commands come with the printing and dialling windows.
-    for (int n : {9, 10, 11}) notbuilt_.insert(SpeedButton[static_cast<std::size_t>(n)]);
+    for (int n : {9, 11}) notbuilt_.insert(SpeedButton[static_cast<std::size_t>(n)]);
 
     setFocusProxy(Memo1);
     layoutcontrols();
@@ -221,15 +215,15 @@ void TForm1::buildmenus() {
 
     Print2 = menu("Print2", "&Print");
     Setup1 = item(Print2, "Setup1", "Print &Setup", later);
-    PrintEnvelope1 = item(Print2, "PrintEnvelope1", "&Print Envelope", later);
-    PrintLabel1 = item(Print2, "PrintLabel1", "Print &Label", later);
+    PrintEnvelope1 = item(Print2, "PrintEnvelope1", "&Print Envelope");
+    PrintLabel1 = item(Print2, "PrintLabel1", "Print &Label");
     PrintAddressBook1 = item(Print2, "PrintAddressBook1", "Print &Address  Book", later);
     PrintCard1 = item(Print2, "PrintCard1", "Print &Card", later);
     Print2->addSeparator();
-    PrintaLabel1 = item(Print2, "PrintaLabel1", "Print a La&bel", later);
-    PrintanEnvelope1 = item(Print2, "PrintanEnvelope1", "Print an &Envelope", later);
+    PrintaLabel1 = item(Print2, "PrintaLabel1", "Print a La&bel");
+    PrintanEnvelope1 = item(Print2, "PrintanEnvelope1", "Print an &Envelope");
     Print2->addSeparator();
-    ReturnAddress1 = item(Print2, "ReturnAddress1", "&Return Address", later);
+    ReturnAddress1 = item(Print2, "ReturnAddress1", "&Return Address");
 
     Help1 = menu("Help1", "&Help");
     Index1 = item(Help1, "Index1", "&Index", later);
@@ -253,6 +247,7 @@ void TForm1::connecthandlers() {
     button(12, &TForm1::CompleteEntry1Click);
     button(13, &TForm1::Add1Click);
     button(14, &TForm1::Delete1Click);
+    button(10, &TForm1::PrintEnvelope1Click);
 
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(Add1, &QAction::triggered, this, &TForm1::Add1Click);
@@ -262,6 +257,11 @@ void TForm1::connecthandlers() {
     connect(Cut1, &QAction::triggered, this, &TForm1::SpeedButton6Click);
     connect(Copy1, &QAction::triggered, this, &TForm1::SpeedButton7Click);
     connect(Paste1, &QAction::triggered, this, &TForm1::SpeedButton8Click);
+    connect(PrintEnvelope1, &QAction::triggered, this, &TForm1::PrintEnvelope1Click);
+    connect(PrintLabel1, &QAction::triggered, this, &TForm1::PrintLabel1Click);
+    connect(PrintaLabel1, &QAction::triggered, this, &TForm1::PrintaLabel1Click);
+    connect(PrintanEnvelope1, &QAction::triggered, this, &TForm1::PrintanEnvelope1Click);
+    connect(ReturnAddress1, &QAction::triggered, this, &TForm1::ReturnAddress1Click);
 
     TabSet1->allowchange = [this](int newtab) {
         bool allow = true;

@@ -22,6 +22,7 @@
 #include "deck/cardtable.h"
 #include "deck/deckfile.h"
 #include "deck/settings.h"
+#include "print/labels.h"
 
 class QAction;
 class QFrame;
@@ -35,6 +36,8 @@ class GuardedTabBar;
 }  // namespace platform
 
 class CardNotebook;
+class TForm3;
+class TForm5;
 
 extern std::string homedir;  // the directory current at start-up; the settings live there
 extern bool startingup;      // true while the main block creates the windows
@@ -95,6 +98,13 @@ public:
 
     void writeinifile();
 
+    // Envelopes, labels and the return address.
+    void PrintEnvelope1Click();  // and SpeedButton10
+    void PrintLabel1Click();
+    void PrintaLabel1Click();
+    void PrintanEnvelope1Click();
+    void ReturnAddress1Click();
+
     // Controls, by their designed names.
     CardNotebook* TabbedNotebook1;
     QFrame* Panel2;
@@ -120,6 +130,10 @@ public:
         *PrintanEnvelope1, *ReturnAddress1;
     QMenu* Help1;
     QAction *Index1, *About1;
+
+    TForm3* Form3 = nullptr;  // the label and envelope window, once opened
+    TForm5* Form5 = nullptr;  // the return address window, once opened
+    TForm3& labelwindow();
 
     // The window stands where the settings put it (its frame could be measured, or there is none).
     bool settled() const { return !placing_; }
@@ -151,6 +165,7 @@ private:
     deck::WindowValues windowvalues() const;
     void settingswritefailed(const QString& message);
     void focuswindowchanged(QWindow* now);
+    void openlabelwindow(print::Stock stock, bool withcard);
 
     std::set<QObject*> notbuilt_;  // commands whose windows are not part of the program yet
     bool firstrun_ = false;

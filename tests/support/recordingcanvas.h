@@ -40,7 +40,7 @@ public:
     void drawtext(const print::Rect& r, const std::string& t) override {
         drawn.push_back({Drawn::box, 0, 0, r, t, font_, size_, fontheight_, align_});
     }
-    void newpage() override { drawn.push_back({Drawn::page, 0, 0, {}, {}, {}, 0, 0, {}}); }
+    void newpage() override { drawn.push_back({Drawn::page}); }
 
     // What each page holds: the calls between page breaks.
     std::vector<std::vector<Drawn>> pages() const {
