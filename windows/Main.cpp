@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QToolButton>
-#include <QWindow>
 
 #include "platform/cardeditor.h"
+#include "platform/formactivation.h"
 #include "platform/guardedtabbar.h"
 #include "windows/cardnotebook.h"
 #include "windows/formlayout.h"
@@ -274,7 +274,8 @@ void TForm1::connecthandlers() {
         return allow;
     };
     table.countchanged = [this](int n) { setcountcaption(n); };
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TForm1::focuswindowchanged);
+    connect(new platform::FormActivation(this), &platform::FormActivation::activated, this,
+            &TForm1::FormActivate);
 }
 
 platform::GuardedTabBar* TForm1::notebooktabs() const {

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 #include <array>
 #include <set>
 #include <string>
@@ -164,7 +163,6 @@ private:
     void applycardfont();
     deck::WindowValues windowvalues() const;
     void settingswritefailed(const QString& message);
-    void focuswindowchanged(QWindow* now);
     void openlabelwindow(print::Stock stock, bool withcard);
 
     std::set<QObject*> notbuilt_;  // commands whose windows are not part of the program yet
@@ -175,7 +173,6 @@ private:
     bool activated_ = false;  // FormActivate has run once
     bool released_ = false;   // the deck has been saved and released at close
     bool iniwarned_ = false;  // a refused settings write has been told and not cleared
-    QPointer<QWindow> lastfocus_;
 };
 
 extern TForm1* Form1;

@@ -8,7 +8,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
 #include <cmath>
 
 #include "deck/deckfile.h"
@@ -242,15 +241,8 @@ void TForm1::FormResize() {
     writeinifile();
 }
 
-// Form activation: the first showing, and the focus coming back from another of the program's
-// own windows that is not modal; not a modal box closing, nor a return from another program.
-void TForm1::focuswindowchanged(QWindow* now) {
-    const QPointer<QWindow> before = lastfocus_;
-    lastfocus_ = now;
-    if (!now || now != windowHandle()) return;
-    if (!activated_ || (before && before->modality() == Qt::NonModal)) FormActivate();
-}
-
+// Runs at the first showing, and when the focus comes back from another of the program's own
+// windows that is not modal (platform::FormActivation).
 void TForm1::FormActivate() {
     if (!activated_) {
         activated_ = true;

@@ -9,6 +9,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <stdexcept>
 
 #include "platform/cardeditor.h"
@@ -118,10 +119,35 @@ bool CardWindow::menucommand(char menuletter, char itemletter) {
     if (!QTest::qWaitFor(
             [&] { return (open = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 1000))
         return false;
-    QTest::keyClick(open, itemletter);
+    return closepopup(open, Qt::Key(itemletter));
+}
+
+bool CardWindow::editormenu(Qt::Key key) {
+    // Through the window, as the desktop delivers it: a widget sent the click directly would
+    // not get the context-menu event that the press makes.
+    const QPoint at = form_->Memo1->viewport()->mapTo(form_.get(), QPoint(10, 10));
+    QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, at);
+    QMenu* open = nullptr;
+    if (!QTest::qWaitFor(
+            [&] { return (open = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 1000))
+        return false;
+    return closepopup(open, key);
+}
+
+bool CardWindow::closepopup(QWidget* popup, Qt::Key key) {
+    QTest::keyClick(popup, key);
     const bool closed =
         QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 1000);
-    if (!closed) QTest::keyClick(open, Qt::Key_Escape);
+    if (!closed) QTest::keyClick(popup, Qt::Key_Escape);
+    // A popup takes the keyboard focus on Wayland and on the offscreen platform. Wayland gives it
+    // back to the window under the popup when it closes; offscreen leaves it on the closed popup,
+    // so the test does what the desktop would. A window the command opened keeps the focus.
+    QCoreApplication::processEvents();
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (!focus || !focus->isVisible()) {
+        form_->activateWindow();
+        if (!QTest::qWaitForWindowActive(form_.get())) return false;
+    }
     QCoreApplication::processEvents();
     return closed;
 }

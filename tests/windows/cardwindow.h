@@ -50,11 +50,16 @@ public:
     // item's letter in the open menu ('C', 'B' is Cards > Abort). False when the menu did not
     // open or the item did not close it (a disabled item, a letter no item has).
     bool menucommand(char menuletter, char itemletter);
+    // The editor's context menu, opened by a right click and closed by `key` (Escape, or an
+    // item's letter). False when it did not open or did not close.
+    bool editormenu(Qt::Key key);
     QStringList notebookcaptions() const;
     void deactivate();   // another program becomes active
     bool closewindow();  // true when the window closed
 
 private:
+    bool closepopup(QWidget* popup, Qt::Key key);
+
     testsupport::ScratchDir dir_;
     std::string olddir_;
     platform::ScriptedAnswers answers_;
