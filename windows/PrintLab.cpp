@@ -12,6 +12,8 @@
 #include <QTextCursor>
 
 #include "deck/codepage.h"
+#include "platform/printer.h"
+#include "platform/printjob.h"
 #include "platform/warningbox.h"
 #include "windows/formlayout.h"
 
@@ -37,6 +39,7 @@ TForm3::TForm3(const std::array<std::string, 4>& returnaddress, QWidget* parent)
     : QDialog(parent), returnaddress_(returnaddress), font_(startfont()) {
     setObjectName("Form3");
     setWindowTitle("Print Label or Envelope");
+    setWindowFlags(dialogflags);
     setFixedSize(427, 233);
     buildcontrols();
     connecthandlers();
@@ -247,11 +250,16 @@ void TForm3::printlabel(print::Stock stock, int helptopic) {
 }
 
 void TForm3::BitBtn2Click() {
-    // TODO(labels): the printer setup from the platform layer
+    platform::runprintersetup(this);
 }
 
+// One job of one page. What the printer refuses is told, and the window stays open.
 void TForm3::printpage(const QString& jobname, const std::function<void(print::Canvas&)>& draw) {
-    // TODO(labels): one job of one page on the platform printer
-    (void)jobname;
-    (void)draw;
+    try {
+        platform::PrintJob job(jobname);
+        draw(job.canvas());
+        job.end();
+    } catch (const platform::PrintError& e) {
+        platform::errorbox(this, e.message());
+    }
 }

@@ -16,6 +16,7 @@ TForm5::TForm5(std::array<std::string, 4>& returnaddress, std::string settingspa
     : QDialog(parent), returnaddress_(returnaddress), settingspath_(std::move(settingspath)) {
     setObjectName("Form5");
     setWindowTitle("Enter Return Address");
+    setWindowFlags(dialogflags);
     setFixedSize(350, 198);
     setFont(windowfont("System", 13));
     const QFont boxfont = windowfont("Arial", 13, true);
