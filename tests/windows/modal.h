@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-// Once a modal window of class W is up, runs `step` on it, as the user would. A step that leaves
+// Once a modal window of class W is up and active, runs `step` on it, as the user would. A step that leaves
 // the window open is a fault in the test: the window is then closed, so that the test goes on.
 template <class W>
 void whenmodal(std::function<void(W&)> step) {
@@ -17,10 +17,13 @@ void whenmodal(std::function<void(W&)> step) {
     auto tries = std::make_shared<int>(0);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, step] {
         W* w = qobject_cast<W*>(QApplication::activeModalWidget());
+        ++*tries;
         if (!w || !w->isVisible()) {
-            if (++*tries > 500) poll->deleteLater();  // it never came
+            if (*tries > 500) poll->deleteLater();  // it never came
             return;
         }
+        // Up, and given the focus as the user would find it (a window manager may take a while).
+        if (!w->isActiveWindow() && *tries <= 300) return;
         poll->deleteLater();
         poll->stop();
         step(*w);
