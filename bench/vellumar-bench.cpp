@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "deck/deckfile.h"
+#include "deck/settings.h"
 
 namespace {
 
@@ -104,6 +105,20 @@ void writefloor(const fs::path& dir, const std::string& bytes) {
     unlink(file.c_str());
 }
 
+std::string readbytes(const fs::path& file) {
+    std::string bytes(fs::file_size(file), '\0');
+    readfloor(file, bytes);
+    return bytes;
+}
+
+// The least that replaces a file whole: the bytes in a new file, renamed over the old one.
+void replacefloor(const fs::path& temp, const fs::path& file, const std::string& bytes) {
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        close(fd) != 0 || rename(temp.c_str(), file.c_str()) != 0)
+        fail("cannot replace " + file.string());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,6 +163,27 @@ int main(int argc, char** argv) {
             if (!deck::savecards(table, dir).ok) fail("save failed");
         },
         [&] { writefloor(dir, bytes); });
+
+    // One resize: every key of the window and font and the current card, in a file that holds
+    // all the settings.
+    const std::string ini = deck::settingspath(dir.string());
+    deck::writeinifile(ini, {}, 1);
+    deck::writeport(ini, "/dev/ttyUSB0");
+    deck::writereturnaddress(ini, {"Jo Bloggs", "1 High Street", "Leeds", "LS1 1AA"});
+    deck::WindowValues resized;
+    resized.top = 120;
+    resized.left = 230;
+    resized.height = 401;
+    resized.width = 522;
+    deck::writeinifile(ini, resized, 2500);
+    const std::string settingsbytes = readbytes(ini);
+    measure(
+        "settings",
+        [&] {
+            resized.width ^= 1;  // every write changes the file
+            deck::writeinifile(ini, resized, 2500);
+        },
+        [&] { replacefloor(dir / "floor.ini", ini, settingsbytes); });
 
     fs::remove_all(dir);
     return 0;

@@ -1,5 +1,10 @@
 #include "deck/profile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -141,20 +146,100 @@ std::optional<std::string> readtext(const std::string& path) {
     return text;
 }
 
-bool writetext(const std::string& path, std::string_view text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    return !out.fail();
+int openforwrite(const std::string& path) {
+    // Not following a link here tells a link apart without a look of its own; O_NONBLOCK keeps a
+    // FIFO from blocking the open, and the file type is checked next.
+    return ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
-// A key's value as a read gives it: from the file as it is now, cut to maxvalue.
-std::optional<std::string> readvalue(const std::string& path, std::string_view section,
-                                     std::string_view key) {
-    const std::string text = readtext(path).value_or(std::string());
-    const auto value = profilelookup(text, section, key);
-    if (!value) return std::nullopt;
-    return std::string(value->substr(0, maxvalue));
+// The file a symbolic link leads to, following links in turn; a link to a missing file leads to
+// where that file would be. Nothing when the links go round in circles.
+std::optional<std::string> linktarget(std::filesystem::path path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)))
+            return path.string();
+        const std::filesystem::path next = std::filesystem::read_symlink(path, ec);
+        if (ec) return std::nullopt;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return std::nullopt;
+}
+
+// The file about to be replaced, read through the descriptor that proves it may be written.
+struct Current {
+    std::string target;  // where the new file goes: the path, or the file its link leads to
+    std::string text;
+    std::optional<mode_t> mode;  // none when the file does not exist yet
+};
+
+bool readall(int fd, std::size_t size, std::string& text) {
+    // One byte more than the size, to see the end at once.
+    text.resize(size + 1);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == text.size()) text.resize(got * 2);
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            text.resize(got);
+            return n == 0;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+}
+
+std::optional<Current> readforwrite(const std::string& path) {
+    Current current{path, {}, {}};
+    int fd = openforwrite(path);
+    if (fd < 0 && errno == ELOOP) {
+        auto target = linktarget(path);
+        if (!target) return std::nullopt;
+        current.target = std::move(*target);
+        fd = openforwrite(current.target);
+    }
+    if (fd < 0) {
+        if (errno == ENOENT) return current;
+        return std::nullopt;
+    }
+    struct stat st {};
+    const bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                    readall(fd, static_cast<std::size_t>(st.st_size), current.text);
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    current.mode = st.st_mode & 07777;
+    return current;
+}
+
+bool writeall(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The new text goes to a file beside the target, which is then renamed over it. Not synced: the
+// file is rewritten at every step of a resize, and the rename alone keeps it whole when the
+// program dies.
+bool replacefile(const Current& current, std::string_view text) {
+    const std::string temp = current.target + ".new-" + std::to_string(::getpid());
+    auto create = [&] {
+        return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    };
+    int fd = create();
+    if (fd < 0 && errno == EEXIST) {  // left by a run that had this process number and died
+        ::unlink(temp.c_str());
+        fd = create();
+    }
+    if (fd < 0) return false;
+    bool ok = writeall(fd, text) && (!current.mode || ::fchmod(fd, *current.mode) == 0);
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temp.c_str(), current.target.c_str()) == 0) return true;
+    ::unlink(temp.c_str());
+    return false;
 }
 
 }  // namespace
@@ -231,31 +316,66 @@ std::optional<std::int32_t> profileinteger(std::string_view value) {
     return static_cast<std::int32_t>(bits);
 }
 
+void ProfileWrites::WriteString(std::string_view section, std::string_view key,
+                                std::string_view value) {
+    writes_.push_back({std::string(section), std::string(key), std::string(value)});
+}
+
+void ProfileWrites::WriteInteger(std::string_view section, std::string_view key,
+                                 std::int32_t value) {
+    WriteString(section, key, std::to_string(value));
+}
+
+std::string ProfileWrites::appliedto(std::string_view text) const {
+    std::string result(text);
+    for (const Write& w : writes_) result = profileupdate(result, w.section, w.key, w.value);
+    return result;
+}
+
+std::string ProfileText::ReadString(std::string_view section, std::string_view key,
+                                    std::string_view fallback) const {
+    const auto value = profilelookup(text_, section, key);
+    return std::string(value ? value->substr(0, maxvalue) : fallback);
+}
+
+std::int32_t ProfileText::ReadInteger(std::string_view section, std::string_view key,
+                                      std::int32_t fallback) const {
+    const auto value = profilelookup(text_, section, key);
+    return value ? profileinteger(value->substr(0, maxvalue)).value_or(fallback) : fallback;
+}
+
 ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {}
+
+ProfileText ProfileFile::read() const {
+    return ProfileText(readtext(path_).value_or(std::string()));
+}
 
 std::string ProfileFile::ReadString(std::string_view section, std::string_view key,
                                     std::string_view fallback) const {
-    auto value = readvalue(path_, section, key);
-    return value ? std::move(*value) : std::string(fallback);
+    return read().ReadString(section, key, fallback);
 }
 
 std::int32_t ProfileFile::ReadInteger(std::string_view section, std::string_view key,
                                       std::int32_t fallback) const {
-    const auto value = readvalue(path_, section, key);
-    return value ? profileinteger(*value).value_or(fallback) : fallback;
+    return read().ReadInteger(section, key, fallback);
 }
 
 void ProfileFile::WriteString(std::string_view section, std::string_view key,
                               std::string_view value) {
-    // A file that is there but cannot be read is not overwritten with this one key.
-    const auto text = readtext(path_);
-    if (!text || !writetext(path_, profileupdate(*text, section, key, value))) {
-        throw ProfileWriteError(path_);
-    }
+    ProfileWrites writes;
+    writes.WriteString(section, key, value);
+    write(writes);
 }
 
 void ProfileFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
     WriteString(section, key, std::to_string(value));
+}
+
+void ProfileFile::write(const ProfileWrites& writes) {
+    // A file that is there but cannot be read or written is not replaced.
+    const auto current = readforwrite(path_);
+    if (!current || !replacefile(*current, writes.appliedto(current->text)))
+        throw ProfileWriteError(path_);
 }
 
 }  // namespace deck

@@ -1,9 +1,14 @@
-// A profile (INI) file of [Section] headers and Key=Value lines, read and written one key at a
-// time. Section and key names match without regard to ASCII case, blanks around names and
-// values are trimmed, and the first matching section and key win. Values are taken literally.
-// A write replaces that one value and leaves every other line byte for byte as it was; a missing
-// key goes to the end of its section, a missing section to the end of the file, and the first
-// write creates the file. Files with CR LF or LF line ends are read, and kept as they are.
+// A profile (INI) file of [Section] headers and Key=Value lines. Section and key names match
+// without regard to ASCII case, blanks around names and values are trimmed, and the first
+// matching section and key win. Values are taken literally. A write replaces its values and
+// leaves every other line byte for byte as it was; a missing key goes to the end of its
+// section, a missing section to the end of the file, and the first write creates the file.
+// Files with CR LF or LF line ends are read, and kept as they are.
+//
+// A write reads the file once and replaces it whole: the new text goes to a file beside it,
+// which is renamed over it, so that the file is always either the old or the new one. The new
+// file keeps the old one's permission bits, and a symbolic link is written through to its
+// target. A file that cannot be written to is not replaced.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +16,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace deck {
 
@@ -20,13 +27,28 @@ public:
     explicit ProfileWriteError(const std::string& path);
 };
 
-class ProfileFile {
+// Key writes collected to go to the file together, in one read and one replacement.
+class ProfileWrites {
 public:
-    explicit ProfileFile(std::string path);
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
 
-    const std::string& path() const { return path_; }
+    // The text with every write applied, in the order they were made.
+    std::string appliedto(std::string_view text) const;
 
-    // Text values are read up to 1023 characters; a missing key gives the default.
+private:
+    struct Write {
+        std::string section, key, value;
+    };
+    std::vector<Write> writes_;
+};
+
+// Reads from a text already read: text values up to 1023 characters, a missing key gives the
+// default.
+class ProfileText {
+public:
+    explicit ProfileText(std::string text) : text_(std::move(text)) {}
+
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view fallback) const;
     // Decimal with an optional sign, or hexadecimal after 0x, 0X or $; anything else, and a
@@ -34,8 +56,28 @@ public:
     std::int32_t ReadInteger(std::string_view section, std::string_view key,
                              std::int32_t fallback) const;
 
+private:
+    std::string text_;
+};
+
+class ProfileFile {
+public:
+    explicit ProfileFile(std::string path);
+
+    const std::string& path() const { return path_; }
+
+    // The file as it is now, for several reads; a missing or unreadable file reads as empty.
+    ProfileText read() const;
+
+    // Each of these reads the file again.
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view fallback) const;
+    std::int32_t ReadInteger(std::string_view section, std::string_view key,
+                             std::int32_t fallback) const;
+
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
+    void write(const ProfileWrites& writes);
 
 private:
     std::string path_;

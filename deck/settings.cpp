@@ -30,7 +30,7 @@ std::string returnaddresskey(std::size_t index) {
 }
 
 // Position and Font, shared by the first run and writeinifile.
-void writewindow(ProfileFile& ini, const WindowValues& values) {
+void writewindow(ProfileWrites& ini, const WindowValues& values) {
     ini.WriteInteger(position, "Top", values.top);
     ini.WriteInteger(position, "Left", values.left);
     ini.WriteInteger(position, "Height", values.height);
@@ -54,17 +54,19 @@ StartupSettings firstrun(ProfileFile& ini, const WindowValues& current, ScreenSi
     s.window.left = screen.width / 2 - 232;
     s.window.height = 338;
     s.window.width = 465;
+    ProfileWrites writes;
+    writewindow(writes, s.window);
+    writes.WriteInteger(params, "LastCard", 1);
+    writes.WriteString(commportsection, "Port", defaultport);
     try {
-        writewindow(ini, s.window);
-        ini.WriteInteger(params, "LastCard", 1);
-        ini.WriteString(commportsection, "Port", defaultport);
+        ini.write(writes);
     } catch (const ProfileWriteError& e) {
         s.writefailure = e.what();
     }
     return s;
 }
 
-CardFont readfont(const ProfileFile& ini, const CardFont& current) {
+CardFont readfont(const ProfileText& ini, const CardFont& current) {
     CardFont f = current;
     f.color = ini.ReadInteger(font, "Color", current.color);
     f.name = ini.ReadString(font, "Name", current.name);
@@ -104,9 +106,10 @@ std::string settingspath(std::string_view homedir) {
 
 StartupSettings readsettings(const std::string& path, const WindowValues& current,
                              ScreenSize screen) {
-    ProfileFile ini(path);
+    ProfileFile file(path);
+    const ProfileText ini = file.read();  // read once; the values rule from here on
     const std::int32_t top = ini.ReadInteger(position, "Top", firstrunmark);
-    if (top == firstrunmark) return firstrun(ini, current, screen);
+    if (top == firstrunmark) return firstrun(file, current, screen);
 
     StartupSettings s;
     s.window.top = top;
@@ -124,15 +127,17 @@ StartupSettings readsettings(const std::string& path, const WindowValues& curren
 }
 
 void writeinifile(const std::string& path, const WindowValues& values, int curcard) {
-    ProfileFile ini(path);
-    writewindow(ini, values);
-    ini.WriteInteger(params, "LastCard", curcard);
+    ProfileWrites writes;
+    writewindow(writes, values);
+    writes.WriteInteger(params, "LastCard", curcard);
+    ProfileFile(path).write(writes);
 }
 
 void writewindowsize(const std::string& path, int height, int width) {
-    ProfileFile ini(path);
-    ini.WriteInteger(position, "Height", height);
-    ini.WriteInteger(position, "Width", width);
+    ProfileWrites writes;
+    writes.WriteInteger(position, "Height", height);
+    writes.WriteInteger(position, "Width", width);
+    ProfileFile(path).write(writes);
 }
 
 void writelastcard(const std::string& path, int curcard) {
@@ -144,10 +149,11 @@ void writeport(const std::string& path, std::string_view port) {
 }
 
 void writereturnaddress(const std::string& path, const std::array<std::string, 4>& lines) {
-    ProfileFile ini(path);
+    ProfileWrites writes;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        ini.WriteString(returnaddresssection, returnaddresskey(i), lines[i]);
+        writes.WriteString(returnaddresssection, returnaddresskey(i), lines[i]);
     }
+    ProfileFile(path).write(writes);
 }
 
 }  // namespace deck

@@ -81,6 +81,9 @@ CardEditor::CardEditor(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     connect(document(), &QTextDocument::contentsChanged, this, &CardEditor::notechange);
+    // An edit that puts back the same text (a letter typed over itself, a paste over the same
+    // words) leaves the text as it was, but is a step of its own on the undo stack.
+    connect(document(), &QTextDocument::undoCommandAdded, this, [this] { modified_ = true; });
 }
 
 std::string CardEditor::cardtext() const {

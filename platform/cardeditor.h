@@ -32,8 +32,9 @@ public:
     int cardlength() const;  // line breaks counted as two
     bool isempty() const;
 
-    // Set by every change of the text that the user makes, undo and redo included, even one that
-    // undoes back to the card as loaded; cleared only by loading a card or by setmodified.
+    // Set by every change that the user makes, undo and redo included, even one that leaves the
+    // text as it was or undoes back to the card as loaded; cleared only by loading a card or by
+    // setmodified.
     bool modified() const { return modified_; }
     void setmodified(bool modified) { modified_ = modified; }
 

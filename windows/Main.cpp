@@ -10,6 +10,10 @@
 #include "platform/cardeditor.h"
 #include "platform/formactivation.h"
 #include "platform/guardedtabbar.h"
+#include "windows/Comsetup.h"
+#include "windows/Dialer.h"
+#include "windows/PrintLab.h"
+#include "windows/Retnaddr.h"
 #include "windows/cardnotebook.h"
 #include "windows/formlayout.h"
 
@@ -60,6 +64,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     buildmenus();
     connecthandlers();
     FormCreate();
+    // The secondary windows live as long as this one; each is shown when its command asks.
+    Form12 = new TForm12(commport, this);
+    Form13 = new TForm13(commport, this);
+    Form3 = new TForm3(returnaddress, this);
+    Form5 = new TForm5(returnaddress, deck::settingspath(homedir), this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -139,8 +148,7 @@ void TForm1::buildcontrols() {
         b->setFocusPolicy(Qt::NoFocus);
         SpeedButton[static_cast<std::size_t>(d.number)] = b;
     }
-    // Their commands come with the printing and dialling windows.
-    for (int n : {9, 11}) notbuilt_.insert(SpeedButton[static_cast<std::size_t>(n)]);
+    notbuilt_.insert(SpeedButton[9]);  // its command comes with the printing of the card
 
     setFocusProxy(Memo1);
     layoutcontrols();
@@ -209,9 +217,9 @@ void TForm1::buildmenus() {
     Paste1 = item(Edit1, "Paste1", "&Paste");
 
     Dial1 = menu("Dial1", "&Dial");
-    DialPhone1 = item(Dial1, "DialPhone1", "&Dial Phone", later);
+    DialPhone1 = item(Dial1, "DialPhone1", "&Dial Phone");
     Dial1->addSeparator();
-    ModemSetup1 = item(Dial1, "ModemSetup1", "&Modem Setup", later);
+    ModemSetup1 = item(Dial1, "ModemSetup1", "&Modem Setup");
 
     Print2 = menu("Print2", "&Print");
     Setup1 = item(Print2, "Setup1", "Print &Setup", later);
@@ -244,6 +252,7 @@ void TForm1::connecthandlers() {
     button(6, &TForm1::SpeedButton6Click);
     button(7, &TForm1::SpeedButton7Click);
     button(8, &TForm1::SpeedButton8Click);
+    button(11, &TForm1::DialPhone1Click);
     button(12, &TForm1::CompleteEntry1Click);
     button(13, &TForm1::Add1Click);
     button(14, &TForm1::Delete1Click);
@@ -257,20 +266,25 @@ void TForm1::connecthandlers() {
     connect(Cut1, &QAction::triggered, this, &TForm1::SpeedButton6Click);
     connect(Copy1, &QAction::triggered, this, &TForm1::SpeedButton7Click);
     connect(Paste1, &QAction::triggered, this, &TForm1::SpeedButton8Click);
+    connect(DialPhone1, &QAction::triggered, this, &TForm1::DialPhone1Click);
+    connect(ModemSetup1, &QAction::triggered, this, &TForm1::ModemSetup1Click);
     connect(PrintEnvelope1, &QAction::triggered, this, &TForm1::PrintEnvelope1Click);
     connect(PrintLabel1, &QAction::triggered, this, &TForm1::PrintLabel1Click);
     connect(PrintaLabel1, &QAction::triggered, this, &TForm1::PrintaLabel1Click);
     connect(PrintanEnvelope1, &QAction::triggered, this, &TForm1::PrintanEnvelope1Click);
     connect(ReturnAddress1, &QAction::triggered, this, &TForm1::ReturnAddress1Click);
 
+    // A refused change leaves the keys in the card, where the user goes on typing.
     TabSet1->allowchange = [this](int newtab) {
         bool allow = true;
         TabSet1Change(newtab, allow);
+        if (!allow) Memo1->setFocus();
         return allow;
     };
     notebooktabs()->allowchange = [this](int newtab) {
         bool allow = true;
         TabbedNotebook1Change(newtab, allow);
+        if (!allow) Memo1->setFocus();
         return allow;
     };
     table.countchanged = [this](int n) { setcountcaption(n); };

@@ -35,8 +35,6 @@ class GuardedTabBar;
 }  // namespace platform
 
 class CardNotebook;
-class TForm3;
-class TForm5;
 
 extern std::string homedir;  // the directory current at start-up; the settings live there
 extern bool startingup;      // true while the main block creates the windows
@@ -97,6 +95,10 @@ public:
 
     void writeinifile();
 
+    // Dialling.
+    void ModemSetup1Click();
+    void DialPhone1Click();  // also SpeedButton11
+
     // Envelopes, labels and the return address.
     void PrintEnvelope1Click();  // and SpeedButton10
     void PrintLabel1Click();
@@ -129,10 +131,6 @@ public:
         *PrintanEnvelope1, *ReturnAddress1;
     QMenu* Help1;
     QAction *Index1, *About1;
-
-    TForm3* Form3 = nullptr;  // the label and envelope window, once opened
-    TForm5* Form5 = nullptr;  // the return address window, once opened
-    TForm3& labelwindow();
 
     // The window stands where the settings put it (its frame could be measured, or there is none).
     bool settled() const { return !placing_; }

@@ -12,6 +12,8 @@
 #include "platform/warningbox.h"
 #include "windows/formlayout.h"
 
+TForm5* Form5 = nullptr;
+
 TForm5::TForm5(std::array<std::string, 4>& returnaddress, std::string settingspath, QWidget* parent)
     : QDialog(parent), returnaddress_(returnaddress), settingspath_(std::move(settingspath)) {
     setObjectName("Form5");

@@ -1,5 +1,6 @@
 // A process that dies at any moment of a save must leave a whole deck behind: vellumar.db holds
-// the old deck or the new one, and vellumar.bak holds a whole deck too.
+// the old deck or the new one, and vellumar.bak holds a whole deck too. The same for the
+// settings file.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -7,10 +8,12 @@
 
 #include <chrono>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 
 #include "deck/deckfile.h"
+#include "deck/settings.h"
 #include "tests/support/scratchdir.h"
 
 namespace {
@@ -107,3 +110,32 @@ TEST(CrashDuringSave, EveryKillLeavesWholeDecks) {
 }
 
 }  // namespace
+
+// The settings are rewritten at every step of a resize: a process that dies in one of those
+// writes leaves the whole old file or the whole new one.
+TEST(CrashDuringSettingsWrite, EveryKillLeavesAWholeFile) {
+    ScratchDir dir;
+    const std::string path = deck::settingspath(dir.path().string());
+    auto values = [](int generation) {
+        return deck::WindowValues{generation, -generation, 300 + generation, 400, {}};
+    };
+    std::set<std::string> whole;
+    for (const int generation : {1, 2}) {
+        deck::writeinifile(path, values(generation), generation);
+        whole.insert(testsupport::readfile(path));
+    }
+    std::mt19937 random(20261221);
+    std::uniform_int_distribution<int> delay(0, 3000);
+    for (int kill = 0; kill < 100; ++kill) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int generation = 1;; generation = 3 - generation)
+                deck::writeinifile(path, values(generation), generation);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + delay(random)));
+        ::kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        ASSERT_TRUE(whole.contains(testsupport::readfile(path))) << "kill " << kill;
+    }
+}

@@ -1,11 +1,17 @@
 #include "deck/profile.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "tests/support/scratchdir.h"
@@ -190,6 +196,119 @@ TEST(ProfileFile, ShortWriteRaises) {
         }
     }
     EXPECT_EQ(raised, "Unable to write to " + path);
+}
+
+// How a write replaces the file: beside it, renamed over it, with its permission bits, through
+// a symbolic link, and never over a file that may not be written.
+class ProfileReplace : public ::testing::Test {
+protected:
+    mode_t modeof(const std::filesystem::path& file) const {
+        struct stat st {};
+        EXPECT_EQ(lstat(file.c_str(), &st), 0) << file;
+        return st.st_mode;
+    }
+    // Nothing is left beside the file.
+    void expectonly(std::initializer_list<const char*> names) const {
+        std::set<std::string> left, expected(names.begin(), names.end());
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            left.insert(entry.path().filename().string());
+        EXPECT_EQ(left, expected);
+    }
+
+    ScratchDir dir;
+    std::string path = (dir / "test.ini").string();
+};
+
+TEST_F(ProfileReplace, KeepsThePermissionBits) {
+    writefile(path, "[A]\nk=1\n");
+    for (const mode_t mode : {0600, 0640, 0664, 0604}) {
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        ProfileFile(path).WriteInteger("A", "k", static_cast<int>(mode));
+        EXPECT_EQ(modeof(path) & 07777, mode);
+    }
+    expectonly({"test.ini"});
+    // A new file gets what the umask leaves of rw for everyone.
+    const mode_t mask = umask(027);
+    ProfileFile((dir / "new.ini").string()).WriteString("A", "k", "v");
+    umask(mask);
+    EXPECT_EQ(modeof(dir / "new.ini") & 07777, 0640u);
+}
+
+TEST_F(ProfileReplace, WritesThroughSymbolicLinks) {
+    std::filesystem::create_directory(dir / "real");
+    writefile(dir / "real" / "settings.ini", "; mine\n[A]\nk=1\n");
+    std::filesystem::create_symlink("real/settings.ini", dir / "middle.ini");
+    std::filesystem::create_symlink(dir / "middle.ini", path);  // a link to a link
+    ProfileFile(path).WriteString("A", "k", "2");
+    EXPECT_TRUE(S_ISLNK(modeof(path)));
+    EXPECT_TRUE(S_ISLNK(modeof(dir / "middle.ini")));
+    EXPECT_EQ(readfile(dir / "real" / "settings.ini"), "; mine\n[A]\nk=2\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "real"), {}), 1);
+
+    // A link to a file not there yet: the file is made where the link leads.
+    std::filesystem::create_symlink("real/later.ini", dir / "dangling.ini");
+    ProfileFile((dir / "dangling.ini").string()).WriteString("A", "k", "3");
+    EXPECT_TRUE(S_ISLNK(modeof(dir / "dangling.ini")));
+    EXPECT_EQ(readfile(dir / "real" / "later.ini"), "[A]\nk=3\n");
+
+    // Links that lead round in circles are refused.
+    std::filesystem::create_symlink("loop2.ini", dir / "loop1.ini");
+    std::filesystem::create_symlink("loop1.ini", dir / "loop2.ini");
+    EXPECT_THROW(ProfileFile((dir / "loop1.ini").string()).WriteString("A", "k", "4"),
+                 ProfileWriteError);
+}
+
+// Runs `body` in a child process as the unprivileged user nobody, where permission bits bind;
+// its exit status is the result.
+int asnobody(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (getuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                              setresuid(65534, 65534, 65534) != 0))
+            _exit(100);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+// A file the user may not write to is told as refused and left as it is, though the directory
+// would let a new file be renamed over it; the same for one that may not be read.
+TEST_F(ProfileReplace, LeavesAFileThatMayNotBeWritten) {
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    for (const mode_t mode : {0444, 0222}) {
+        SCOPED_TRACE(mode);
+        writefile(path, "[A]\nk=1\n");
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        const int result = asnobody([&] {
+            try {
+                ProfileFile(path).WriteString("A", "k", "2");
+                return 1;
+            } catch (const ProfileWriteError&) {
+                return 0;
+            }
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(readfile(path), "[A]\nk=1\n");
+        EXPECT_EQ(modeof(path) & 07777, mode);
+        expectonly({"test.ini"});
+        std::filesystem::remove(path);
+    }
+}
+
+TEST_F(ProfileReplace, SeveralKeysInOneReplacement) {
+    writefile(path, "; by hand\r\n[Position]\r\nTop=1\r\nOdd = line \r\n[Other]\r\nx=y\r\n");
+    deck::ProfileWrites writes;
+    writes.WriteInteger("Position", "Top", 5);
+    writes.WriteInteger("Position", "Left", 6);
+    writes.WriteString("Font", "Name", "Arial");
+    writes.WriteInteger("Position", "Top", 7);  // a later write of a key wins
+    ProfileFile(path).write(writes);
+    EXPECT_EQ(readfile(path),
+              "; by hand\r\n[Position]\r\nTop=7\r\nOdd = line \r\nLeft=6\r\n[Other]\r\nx=y\r\n"
+              "\r\n[Font]\r\nName=Arial\r\n");
+    expectonly({"test.ini"});
 }
 
 struct LookupCase {

@@ -1,9 +1,12 @@
 #include "deck/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "deck/profile.h"
 #include "tests/support/scratchdir.h"
@@ -194,6 +197,62 @@ TEST_F(Settings, WriteInifileWritesWindowFontAndCard) {
     EXPECT_TRUE(s.window.font.bold && s.window.font.italic && s.window.font.underline &&
                 s.window.font.strikeout);
     EXPECT_EQ(s.lastcard, 4);
+}
+
+// What happened to the files of a directory while it was watched.
+class DirectoryWatch {
+public:
+    explicit DirectoryWatch(const std::filesystem::path& dir)
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        inotify_add_watch(fd_, dir.c_str(), IN_OPEN | IN_MODIFY | IN_MOVED_TO | IN_CREATE);
+    }
+    ~DirectoryWatch() { close(fd_); }
+    DirectoryWatch(const DirectoryWatch&) = delete;
+    DirectoryWatch& operator=(const DirectoryWatch&) = delete;
+
+    // One line per event: "open vellumar.ini", "modify vellumar.ini.new-123", ...
+    std::vector<std::string> events() {
+        std::vector<std::string> seen;
+        alignas(inotify_event) char buffer[8192];
+        ssize_t n;
+        while ((n = read(fd_, buffer, sizeof buffer)) > 0) {
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                const char* what = e->mask & IN_OPEN     ? "open"
+                                   : e->mask & IN_MODIFY ? "modify"
+                                   : e->mask & IN_CREATE ? "create"
+                                                         : "moved to";
+                seen.push_back(std::string(what) + " " + (e->len ? e->name : ""));
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+        return seen;
+    }
+
+private:
+    int fd_;
+};
+
+// All the keys of a resize in one read of the file and one new file renamed over it; the
+// lines the program does not own stay as they were.
+TEST_F(Settings, WriteInifileReadsOnceAndReplacesTheFileOnce) {
+    const std::string byhand =
+        "; kept by hand\r\n[Position]\r\nTop=1\r\n  Monitor = left \r\n\r\n[Mine]\r\nx=y\r\n";
+    writefile(path, byhand);
+    DirectoryWatch watch(dir.path());
+    deck::writeinifile(path, WindowValues{7, 8, 300, 400, {}}, 2);
+    const std::string temp = "vellumar.ini.new-" + std::to_string(getpid());
+    EXPECT_EQ(watch.events(),
+              (std::vector<std::string>{"open vellumar.ini", "create " + temp, "open " + temp,
+                                        "modify " + temp, "moved to vellumar.ini"}));
+    EXPECT_EQ(readfile(path),
+              "; kept by hand\r\n[Position]\r\nTop=7\r\n  Monitor = left \r\nLeft=8\r\n"
+              "Height=300\r\nWidth=400\r\n\r\n[Mine]\r\nx=y\r\n\r\n[Font]\r\nColor=-2147483640\r\n"
+              "Height=-13\r\nName=System\r\nPitch=fpdefault\r\nSize=10\r\nStyle1=\r\nStyle2=\r\n"
+              "Style3=\r\nStyle4=\r\n\r\n[Params]\r\nLastCard=2\r\n");
+    // The start-up read reads the file once too.
+    read();
+    EXPECT_EQ(watch.events(), std::vector<std::string>{"open vellumar.ini"});
 }
 
 TEST_F(Settings, SingleWritersChangeOnlyTheirKeys) {

@@ -307,6 +307,10 @@ private slots:
             << QStringList{"type", "clear flag", "undo"} << true << card;
         QTest::newRow("redo") << QStringList{"type", "undo", "clear flag", "redo"} << true
                               << "x" + card;
+        QTest::newRow("a letter typed over itself")
+            << QStringList{"select first", "type A"} << true << card;
+        QTest::newRow("a paste over the same text")
+            << QStringList{"select all", "paste card"} << true << card;
         QTest::newRow("loading clears it") << QStringList{"type", "load"} << false << card;
         QTest::newRow("clearcard clears it")
             << QStringList{"type", "clearcard"} << false << QByteArray();
@@ -324,6 +328,10 @@ private slots:
             if (step == "type") type(editor.get(), "x");
             if (step == "delete") QTest::keyClick(editor.get(), Qt::Key_Delete);
             if (step == "select all") editor->selectAll();
+            if (step == "select first")
+                QTest::keyClick(editor.get(), Qt::Key_Right, Qt::ShiftModifier);
+            if (step == "type A") type(editor.get(), "A");
+            if (step == "paste card") paste(*editor, "Ann\nBob");
             if (step == "cut") editor->cut();
             if (step == "copy") editor->copy();
             if (step == "paste") paste(*editor, "Zed");

@@ -40,12 +40,8 @@ void expectat(const testsupport::PdfPage& page, const char* word, double x, doub
 }
 
 bool inwindow(CardWindow& w, char item, const std::function<void(TForm3&)>& does) {
-    bool opened = false;
-    whenmodal<TForm3>([&](TForm3& f) {
-        opened = true;
-        does(f);
-    });
-    return w.menucommand('P', item) && opened;
+    WhenModal<TForm3> window(does);
+    return w.menucommand('P', item) && window.ran();
 }
 
 void click(QWidget* w) {

@@ -23,12 +23,8 @@ const std::vector<std::string> cards = {card("Adams\r\n1 Elm St\r\nSpringfield")
 
 // What the user does in the window, opened with a command of the Print menu.
 bool inwindow(CardWindow& w, char item, const std::function<void(TForm3&)>& does) {
-    bool opened = false;
-    whenmodal<TForm3>([&](TForm3& f) {
-        opened = true;
-        does(f);
-    });
-    return w.menucommand('P', item) && opened;
+    WhenModal<TForm3> window(does);
+    return w.menucommand('P', item) && window.ran();
 }
 
 void click(QWidget* w) {
@@ -111,7 +107,7 @@ private slots:
         QVERIFY(focused);
         QCOMPARE(font.family(), "Arial");
         QCOMPARE(font.pointSize(), 14);
-        QVERIFY(!f.Form3->isVisible());
+        QVERIFY(!Form3->isVisible());
         QVERIFY(w.boxes().empty());
     }
 
@@ -126,15 +122,16 @@ private slots:
         QTest::keyClicks(f.Memo1, " & Co");
         QString shown;
         Stock stock{};
-        whenmodal<TForm3>([&](TForm3& l) {
+        WhenModal<TForm3> window([&](TForm3& l) {
             shown = l.Memo1->toPlainText();
             stock = stockof(l);
             l.close();  // the close box
         });
         w.clickbutton(10);
+        QVERIFY(window.ran());
         QCOMPARE(shown, "Baker & Co\n");
         QCOMPARE(stock, (Stock{true, false, false}));
-        QVERIFY(!f.Form3->isVisible());
+        QVERIFY(!Form3->isVisible());
     }
 
     // The guard of Print Envelope; during entry its menu and button are off as well.
@@ -146,7 +143,7 @@ private slots:
         w.clickbutton(13);
         QVERIFY(!f.SpeedButton[10]->isEnabled() && !f.Print2->menuAction()->isEnabled());
         f.PrintEnvelope1Click();
-        QVERIFY(!f.Form3 || !f.Form3->isVisible());
+        QVERIFY(!Form3->isVisible());
         const auto boxes = w.boxes();
         QCOMPARE(boxes.size(), std::size_t{1});
         QVERIFY(boxes[0].text.startsWith("You must complete editing the new card"));
@@ -257,7 +254,7 @@ private slots:
         QFont afterok, aftercancel, boxafterok, boxaftercancel;
         const int boxsize = 12;
         QVERIFY(inwindow(w, 'E', [&](TForm3& l) {
-            whenmodal<QFontDialog>([](QFontDialog& d) {
+            WhenModal<QFontDialog> boldserif([](QFontDialog& d) {
                 QFont bold("Liberation Serif");
                 bold.setPointSize(20);
                 bold.setBold(true);
@@ -266,14 +263,16 @@ private slots:
                 QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
             });
             clickbutton(l.BitBtn1);
+            QVERIFY(boldserif.ran());
             afterok = l.printfont();
             boxafterok = l.Memo1->font();
-            whenmodal<QFontDialog>([](QFontDialog& d) {
+            WhenModal<QFontDialog> mono([](QFontDialog& d) {
                 d.setCurrentFont(QFont("Liberation Mono"));
                 auto* buttons = d.findChild<QDialogButtonBox*>();
                 QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
             });
             clickbutton(l.BitBtn1);
+            QVERIFY(mono.ran());
             aftercancel = l.printfont();
             boxaftercancel = l.Memo1->font();
             clickbutton(l.BitBtn4);

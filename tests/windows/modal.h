@@ -1,33 +1,35 @@
-// Modal windows in window tests: the test says beforehand what the user does in the next modal
-// window of a kind, then gives the command that opens it.
+// Scripts a modal window of the program, which runs its own event loop until it closes: the
+// script runs on the window of type T as soon as it is the active modal window, and whatever
+// the script leaves open is closed after it, so that the command returns and the test goes on.
 #pragma once
 
 #include <QApplication>
-#include <QDialog>
 #include <QTimer>
 #include <functional>
-#include <memory>
 
-// Once a modal window of class W is up and active, runs `step` on it, as the user would. A step that leaves
-// the window open is a fault in the test: the window is then closed, so that the test goes on.
-template <class W>
-void whenmodal(std::function<void(W&)> step) {
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(10);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, step] {
-        W* w = qobject_cast<W*>(QApplication::activeModalWidget());
-        ++*tries;
-        if (!w || !w->isVisible()) {
-            if (*tries > 500) poll->deleteLater();  // it never came
-            return;
-        }
-        // Up, and given the focus as the user would find it (a window manager may take a while).
-        if (!w->isActiveWindow() && *tries <= 300) return;
-        poll->deleteLater();
-        poll->stop();
-        step(*w);
-        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
-    });
-    poll->start();
-}
+template <class T>
+class WhenModal {
+public:
+    explicit WhenModal(std::function<void(T&)> script) : script_(std::move(script)) {
+        poll_.setInterval(10);
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!w) return;
+            // Given the focus as the user finds it; a window manager may take a moment.
+            if (!w->isActiveWindow() && ++waited_ <= 300) return;
+            poll_.stop();
+            ran_ = true;
+            script_(*w);
+            if (w->isVisible()) w->close();
+        });
+        poll_.start();
+    }
+
+    bool ran() const { return ran_; }  // the window came up and the script ran on it
+
+private:
+    std::function<void(T&)> script_;
+    QTimer poll_;  // stops with this object, so that no script outlives its test
+    bool ran_ = false;
+    int waited_ = 0;  // polls the window was up without the focus
+};

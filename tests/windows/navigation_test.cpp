@@ -1,5 +1,7 @@
 // Showing and leaving cards: the notebook ring, the four buttons, the letter strip, and the
 // edit that is stored when the user leaves a card.
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -206,16 +208,66 @@ private slots:
         QCOMPARE(w.inode(), deck);
     }
 
-    void anedituntouchedbacktoitstextisstillwritten() {
+    // Every change the user makes counts, also one that leaves the text as it was.
+    void aneditthatleavesthetextequalisstillwritten_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("typed and taken back") << "undone";
+        QTest::newRow("a letter typed over itself") << "over";
+        QTest::newRow("pasted over the same text") << "paste";
+    }
+
+    void aneditthatleavesthetextequalisstillwritten() {
+        QFETCH(QString, edit);
         CardWindow w;
         w.writedeck(tencards());
         TForm1& f = w.open();
         const ino_t deck = w.inode();
-        w.type("x");
-        QTest::keyClick(f.Memo1, Qt::Key_Backspace);
+        if (edit == "undone") {
+            w.type("x");
+            QTest::keyClick(f.Memo1, Qt::Key_Backspace);
+        } else if (edit == "over") {
+            QTest::keyClick(f.Memo1, Qt::Key_Right, Qt::ShiftModifier);
+            w.type("A");
+        } else {
+            QApplication::clipboard()->setText("Adams");
+            QTest::keyClick(f.Memo1, Qt::Key_End, Qt::ShiftModifier);
+            QVERIFY(w.menucommand('E', 'P'));
+        }
+        QCOMPARE(f.Memo1->cardtext(), card("Adams"));
+        QVERIFY(f.Memo1->modified());
         w.clickbutton(5);
         QVERIFY(w.inode() != deck);
         QCOMPARE(w.deckfile(), tencards());
+    }
+
+    // A change of tab that is refused leaves the keyboard in the card, the caret where it was.
+    void arefusedchangeleavesthefocusinthecard_data() {
+        QTest::addColumn<bool>("entering");
+        QTest::addColumn<bool>("letters");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("a card tab during entry") << true << false << 2;
+        QTest::newRow("a letter during entry") << true << true << 5;
+        QTest::newRow("a blank card tab") << false << false << 3;
+    }
+
+    void arefusedchangeleavesthefocusinthecard() {
+        QFETCH(bool, entering);
+        QFETCH(bool, letters);
+        QFETCH(int, tab);
+        CardWindow w;
+        w.writedeck(firstcards(3));
+        TForm1& f = w.open();
+        if (entering) QVERIFY(w.menucommand('C', 'A'));
+        f.Memo1->selectAll();
+        w.type("Ann Lee");
+        QTest::keyClick(f.Memo1, Qt::Key_Left);
+        QTest::keyClick(f.Memo1, Qt::Key_Left);
+        w.clicktab(letters ? f.TabSet1 : f.notebooktabs(), tab);
+        QCOMPARE(w.boxtexts().size(), entering ? 1 : 0);
+        QVERIFY(f.Memo1->hasFocus());
+        w.type("X");
+        QCOMPARE(f.Memo1->toPlainText(), "Ann LXee");
+        QCOMPARE(f.table.curcard, entering ? 0 : 1);
     }
 
     void everymoveisrefusedduringentry() {

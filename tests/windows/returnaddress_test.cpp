@@ -21,11 +21,11 @@ const std::vector<std::string> twocards = {card("Adams"), card("Baker")};
 // What the user does in the window, given from the Print menu; the box's text as it opened.
 QString inwindow(CardWindow& w, const std::function<void(TForm5&)>& does) {
     QString shown;
-    whenmodal<TForm5>([&](TForm5& f) {
+    WhenModal<TForm5> window([&](TForm5& f) {
         shown = f.Memo2->toPlainText();
         does(f);
     });
-    if (!w.menucommand('P', 'R')) qWarning("the Print menu did not take R");
+    if (!w.menucommand('P', 'R') || !window.ran()) qWarning("the window did not open");
     return shown;
 }
 

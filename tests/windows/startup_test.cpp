@@ -314,8 +314,9 @@ private slots:
         QCOMPARE(f.SpeedButton[12]->toolTip(), "End new card entry");
         // Commands whose windows are not part of the program yet stay off.
         QVERIFY(!f.Search1->isEnabled() && !f.PrintCard1->isEnabled() && !f.About1->isEnabled());
-        QVERIFY(!f.SpeedButton[11]->isEnabled());
+        QVERIFY(!f.SpeedButton[9]->isEnabled());
         QVERIFY(f.Exit1->isEnabled() && f.Add1->isEnabled() && f.Cut1->isEnabled());
+        QVERIFY(f.SpeedButton[11]->isEnabled() && f.DialPhone1->isEnabled());
         // The 27 letters share the strip, none hidden.
         QCOMPARE(f.TabSet1->count(), 27);
         QVERIFY(f.TabSet1->tabRect(26).right() <= f.TabSet1->width());

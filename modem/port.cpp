@@ -1,0 +1,113 @@
+#include "modem/port.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <utility>
+
+namespace modem {
+namespace {
+
+bool iscomname(std::string_view name, unsigned& number) {
+    if (name.size() < 4) return false;
+    for (std::size_t i = 0; i < 3; ++i) {
+        if ((name[i] & ~0x20) != "COM"[i]) return false;
+    }
+    const std::string_view digits = name.substr(3);
+    if (digits.front() == '0') return false;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    return error == std::errc() && end == digits.data() + digits.size();
+}
+
+constexpr const char* notterminal = "not a terminal device";
+constexpr const char* inuse = "in use by another program";
+
+OpenedPort failed(std::string device, std::string failure) {
+    return {Port(), std::move(device), std::move(failure)};
+}
+
+}  // namespace
+
+std::string devicepath(std::string_view name) {
+    unsigned number = 0;
+    if (iscomname(name, number)) return "/dev/ttyS" + std::to_string(number - 1);
+    if (name.find('/') != std::string_view::npos) return std::string(name);
+    return "/dev/" + std::string(name);
+}
+
+Port::~Port() {
+    close();
+}
+
+Port::Port(Port&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+Port& Port::operator=(Port&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+bool Port::purge() {
+    return isopen() && tcflush(fd_, TCIOFLUSH) == 0;
+}
+
+bool Port::write(std::string_view command) {
+    if (!isopen()) return false;
+    const ssize_t written = ::write(fd_, command.data(), command.size());
+    return written >= 0 && static_cast<std::size_t>(written) == command.size();
+}
+
+void Port::close() {
+    if (!isopen()) return;
+    // Another process that had the line open before us keeps it; it must not find it barred.
+    ioctl(fd_, TIOCNXCL);
+    ::close(fd_);  // the lock goes with it
+    fd_ = -1;
+}
+
+OpenedPort openport(std::string_view name) {
+    std::string device = devicepath(name);
+    // Looked at before opening, so that opening has no effect on a file or another kind of
+    // device; the open descriptor is checked again below.
+    struct stat st {};
+    if (stat(device.c_str(), &st) != 0) return failed(std::move(device), std::strerror(errno));
+    if (!S_ISCHR(st.st_mode)) return failed(std::move(device), notterminal);
+
+    // Without O_NONBLOCK, opening a modem line waits for its carrier, which an idle modem never
+    // raises; the descriptor blocks again once it is open, so that each write is whole.
+    const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return failed(std::move(device), errno == EBUSY ? inuse : std::strerror(errno));
+    const char* failure = nullptr;
+    int exclusive = 0;
+    if (!isatty(fd)) {
+        failure = notterminal;
+    } else if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // TIOCEXCL keeps other users out but not root; the lock is honoured by every process
+        // that asks for it, ours included.
+        failure = errno == EWOULDBLOCK ? inuse : std::strerror(errno);
+    } else if (ioctl(fd, TIOCGEXCL, &exclusive) != 0) {
+        failure = std::strerror(errno);
+    } else if (exclusive) {
+        failure = inuse;  // taken by a program that does not lock; only root gets this far
+    } else {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ioctl(fd, TIOCEXCL) != 0)
+            failure = std::strerror(errno);
+    }
+    if (failure) {
+        ::close(fd);
+        return failed(std::move(device), failure);
+    }
+    return {Port(fd), std::move(device), {}};
+}
+
+}  // namespace modem

@@ -1,0 +1,76 @@
+#include "windows/Comsetup.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "deck/profile.h"
+#include "deck/settings.h"
+#include "modem/port.h"
+#include "platform/warningbox.h"
+#include "windows/Main.h"
+
+TForm13* Form13 = nullptr;
+
+TForm13::TForm13(std::string& commport, QWidget* parent) : QDialog(parent), commport_(commport) {
+    setObjectName("Form13");
+    setWindowTitle("Modem Setup");
+    setFixedSize(designwidth, designheight);
+    move(297, 157);  // where it was drawn, not centred
+
+    Label1 = new QLabel("Enter your modem Communications port:", this);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(12, 10, designwidth - 24, 20);
+
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName("ComboBox1");
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);  // Enter is OK, not "add to the list"
+    ComboBox1->addItems({"COM1", "COM2", "COM3", "COM4"});
+    ComboBox1->setGeometry(12, 38, 160, 26);
+    Label1->setBuddy(ComboBox1);
+
+    auto button = [this](const char* name, const char* caption, const char* themeicon,
+                         const char* picture, int y) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setIcon(QIcon::fromTheme(themeicon, QIcon(QString(":/icons/%1.svg").arg(picture))));
+        b->setGeometry(196, y, 101, 30);
+        return b;
+    };
+    BitBtn1 = button("BitBtn1", "OK", "dialog-ok", "ok", 34);
+    BitBtn1->setDefault(true);
+    BitBtn2 = button("BitBtn2", "Abort", "dialog-cancel", "abort", 68);
+    BitBtn2->setAutoDefault(false);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm13::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm13::BitBtn2Click);
+}
+
+void TForm13::BitBtn1Click() {
+    const std::string name = ComboBox1->currentText().toStdString();
+    try {
+        deck::writeport(deck::settingspath(homedir), name);
+    } catch (const deck::ProfileWriteError& e) {
+        platform::errorbox(this, e.what());
+        return;
+    }
+    // The whole name: a device path is longer than the six characters a COM name needs.
+    commport_ = name;
+    modem::OpenedPort tested = modem::openport(name);
+    const bool found = tested.port.isopen();
+    tested.port.close();  // a test only: this window never keeps a port
+    if (!found) {
+        platform::warningbox(
+            this,
+            QString("Could not find a valid communications device.\n\n%1: %2")
+                .arg(QString::fromStdString(tested.device), QString::fromStdString(tested.failure)),
+            platform::Buttons::ok, 20);
+        return;
+    }
+    close();
+}
+
+void TForm13::BitBtn2Click() {
+    close();
+}

@@ -1,0 +1,152 @@
+#include "windows/Dialer.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QValidator>
+
+#include "deck/codepage.h"
+#include "modem/commands.h"
+#include "platform/warningbox.h"
+
+TForm12* Form12 = nullptr;
+
+namespace {
+
+using platform::Buttons;
+using platform::warningbox;
+
+constexpr int helptopic = 20;
+
+// The number follows "ATM1D" in one command line: a line break in it would end the command
+// early and hand the rest to the modem as a command of its own. Pasted line breaks and other
+// control characters become blanks.
+class OneLine : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        for (QChar& c : input) {
+            if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+                c == QChar::ParagraphSeparator)
+                c = u' ';
+        }
+        return Acceptable;
+    }
+};
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, const char* themeicon,
+                    const char* picture, QRect place) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setIcon(QIcon::fromTheme(themeicon, QIcon(QString(":/icons/%1.svg").arg(picture))));
+    b->setAutoDefault(false);
+    b->setGeometry(place);
+    return b;
+}
+
+void colourtext(QWidget* w, QColor colour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::Text, colour);
+    w->setPalette(p);
+}
+
+}  // namespace
+
+TForm12::TForm12(const std::string& commport, QWidget* parent)
+    : QDialog(parent), commport_(commport) {
+    setObjectName("Form12");
+    setWindowTitle("Dialer");
+    setFixedSize(designwidth, designheight);
+    colourtext(this, Qt::black);
+
+    Label2 = new QLabel("Label2", this);
+    Label2->setObjectName("Label2");
+    Label2->setGeometry(8, 8, designwidth - 16, 20);
+    Label2->setAlignment(Qt::AlignCenter);
+    Label2->setTextFormat(Qt::PlainText);  // a card's line, never markup
+    colourtext(Label2, Qt::blue);
+
+    Label1 = new QLabel("Number to Dial:", this);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(16, 36, 265, 18);
+
+    Edit1 = new QLineEdit("Edit1", this);
+    Edit1->setObjectName("Edit1");
+    Edit1->setGeometry(16, 56, 265, 26);
+    Edit1->setMaxLength(static_cast<int>(modem::maxnumber));
+    Edit1->setValidator(new OneLine(Edit1));
+    Label1->setBuddy(Edit1);
+
+    Memo1 = new QPlainTextEdit("Memo1", this);
+    Memo1->setObjectName("Memo1");
+    Memo1->setGeometry(16, 92, 265, 84);
+    Memo1->setReadOnly(true);
+    Memo1->setFocusPolicy(Qt::NoFocus);
+    Memo1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    QPalette message = Memo1->palette();
+    message.setColor(QPalette::Base, message.color(QPalette::Button));
+    message.setColor(QPalette::Text, Qt::blue);
+    Memo1->setPalette(message);
+
+    BitBtn1 = button(this, "BitBtn1", "&Dial", "call-start", "dial", {16, 188, 81, 30});
+    BitBtn2 = button(this, "BitBtn2", "&Talk", "call-stop", "hang-up", {108, 188, 81, 30});
+    BitBtn3 = button(this, "BitBtn3", "E&xit", "application-exit", "exit", {200, 188, 81, 30});
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm12::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm12::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TForm12::BitBtn3Click);
+}
+
+void TForm12::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    const QRect screen = this->screen()->availableGeometry();
+    move(screen.center() - QPoint(width() / 2, height() / 2));
+    FormActivate();
+}
+
+void TForm12::FormActivate() {
+    line_.activate();
+}
+
+void TForm12::BitBtn1Click() {
+    Memo1->setPlainText(
+        "After number is dialed pick up the phone and click Talk button to hang up the computer.");
+    const std::string number = deck::encode1252(Edit1->text().toStdU16String());
+    switch (line_.dial(commport_, number)) {
+        case modem::DialResult::dialled:
+            return;
+        case modem::DialResult::notopened:
+            warningbox(this,
+                       QString("Error opening communications device\n\n%1: %2")
+                           .arg(QString::fromStdString(line_.device()),
+                                QString::fromStdString(line_.failure())),
+                       Buttons::ok, helptopic);
+            break;
+        case modem::DialResult::writefailed:
+            warningbox(this, "Error writing to  communications device", Buttons::ok, helptopic);
+            break;
+    }
+    close();
+}
+
+void TForm12::BitBtn2Click() {
+    Memo1->setPlainText("Click on Exit button to leave this dialog.");
+    line_.talk();
+}
+
+void TForm12::BitBtn3Click() {
+    close();
+}
+
+void TForm12::FormClose() {
+    if (line_.offhook()) BitBtn2Click();
+    line_.close();
+}
+
+void TForm12::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
