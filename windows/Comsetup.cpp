@@ -26,7 +26,6 @@ TForm13::TForm13(std::string& commport, QWidget* parent) : QDialog(parent), comm
     ComboBox1->setObjectName("ComboBox1");
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);  // Enter is OK, not "add to the list"
-    ComboBox1->addItems({"COM1", "COM2", "COM3", "COM4"});
     ComboBox1->setGeometry(12, 38, 160, 26);
     Label1->setBuddy(ComboBox1);
 
@@ -45,6 +44,17 @@ TForm13::TForm13(std::string& commport, QWidget* parent) : QDialog(parent), comm
 
     connect(BitBtn1, &QPushButton::clicked, this, &TForm13::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm13::BitBtn2Click);
+}
+
+// The list offers the USB modems plugged in now, and keeps the name the window opens with.
+void TForm13::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    const QString name = ComboBox1->currentText();
+    ComboBox1->clear();
+    ComboBox1->addItems({"COM1", "COM2", "COM3", "COM4"});
+    for (const std::string& port : modem::usbserialports())
+        ComboBox1->addItem(QString::fromStdString(port));
+    ComboBox1->setEditText(name);
 }
 
 void TForm13::BitBtn1Click() {

@@ -1,7 +1,8 @@
 // The modem setup, Form13: the user names the modem's port; OK stores the name and tests it.
 //
 //   Label1     what to enter
-//   ComboBox1  the port: COM1 to COM4 to pick, or any name or device path typed in
+//   ComboBox1  the port: COM1 to COM4 and the USB modems plugged in to pick, or any name or
+//              device path typed in
 //   BitBtn1    OK (Enter): stores the name, then tests the port and closes if it opens
 //   BitBtn2    Abort: closes, keeping what the last OK stored
 #pragma once
@@ -30,6 +31,9 @@ public:
     QComboBox* ComboBox1;
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
+
+protected:
+    void showEvent(QShowEvent* e) override;
 
 private:
     std::string& commport_;

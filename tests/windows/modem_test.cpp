@@ -68,10 +68,12 @@ private slots:
         w.writeini(lastcardsettings(1));
         TForm1& f = w.open();
         QString shown, caption;
+        QStringList entries;
         bool openafter = true;
         WhenModal<TForm13> setup([&](TForm13& s) {
             shown = s.ComboBox1->currentText();
             caption = s.windowTitle();
+            for (int i = 0; i < s.ComboBox1->count(); ++i) entries << s.ComboBox1->itemText(i);
             typeport(s, QString::fromStdString(peer.port()));
             click(s.BitBtn1);
             openafter = s.isVisible();
@@ -80,6 +82,7 @@ private slots:
         QVERIFY(setup.ran());
         QCOMPARE(caption, "Modem Setup");
         QCOMPARE(shown, "COM1");  // the first run's port
+        QCOMPARE(entries.mid(0, 4), QStringList({"COM1", "COM2", "COM3", "COM4"}));
         QVERIFY(!openafter);
         QCOMPARE(f.commport, peer.port());
         QVERIFY(w.settings().find("[Comm Port]\nPort=" + peer.port() + "\n") != std::string::npos);
@@ -98,7 +101,10 @@ private slots:
         testsupport::ScratchDir files;
         const std::string file = (files / "cards.txt").string();
         testsupport::writefile(file, "Adams");
-        const std::string names[] = {"ttyVellumarNone", file, "/dev/null"};
+        PtyPeer peer;
+        const int holder = open(peer.port().c_str(), O_RDWR | O_NOCTTY);  // another program
+        QVERIFY(holder >= 0 && flock(holder, LOCK_EX | LOCK_NB) == 0);
+        const std::string names[] = {"ttyVellumarNone", file, "/dev/null", peer.port()};
         for (const std::string& name : names) {
             CardWindow w;
             w.writedeck({card("Adams")});
@@ -125,7 +131,34 @@ private slots:
             QCOMPARE(f.commport, name);  // kept after Abort
             QVERIFY(w.settings().find("Port=" + name + "\n") != std::string::npos);
         }
+        close(holder);
         QCOMPARE(testsupport::readfile(file), "Adams");
+        QCOMPARE(peer.read(), "");
+    }
+
+    // A settings file that refuses the write stops the OK there, as every such write does.
+    void setupwhosesettingscannotbewritten() {
+        PtyPeer peer;
+        CardWindow w;
+        w.writedeck({card("Adams")});
+        std::filesystem::create_directory(w.dir() / "vellumar.ini");
+        TForm1& f = w.open();
+        w.boxes();  // the first run's own report
+        bool openafter = false;
+        WhenModal<TForm13> setup([&](TForm13& s) {
+            typeport(s, QString::fromStdString(peer.port()));
+            click(s.BitBtn1);
+            openafter = s.isVisible();
+        });
+        QVERIFY(w.menucommand('D', 'M'));
+        QVERIFY(setup.ran());
+        QVERIFY(openafter);
+        const auto boxes = w.boxes();
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QVERIFY(boxes[0].error);
+        QCOMPARE(boxes[0].text,
+                 "Unable to write to " + QString::fromStdString(homedir) + "/vellumar.ini");
+        QCOMPARE(f.commport, "COM1");
     }
 
     // A device path is longer than a COM name: it is kept whole, here and at the next start,
