@@ -7,9 +7,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <utility>
 
 namespace modem {
@@ -33,7 +36,32 @@ OpenedPort failed(std::string device, std::string failure) {
     return {Port(), std::move(device), std::move(failure)};
 }
 
+// "ttyACM12" as its kind and number; nothing for any other name.
+std::optional<std::pair<std::string, unsigned>> usbserialname(std::string_view name) {
+    for (std::string_view kind : {"ttyACM", "ttyUSB"}) {
+        if (!name.starts_with(kind) || name.size() == kind.size()) continue;
+        unsigned number = 0;
+        const char* end = name.data() + name.size();
+        const auto [at, error] = std::from_chars(name.data() + kind.size(), end, number);
+        if (error == std::errc() && at == end) return std::pair(std::string(kind), number);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::vector<std::string> usbserialports(const std::string& devdir) {
+    std::vector<std::pair<std::pair<std::string, unsigned>, std::string>> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(devdir, ec)) {
+        std::string name = entry.path().filename().string();
+        if (const auto key = usbserialname(name)) found.emplace_back(*key, std::move(name));
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> names;
+    for (auto& f : found) names.push_back(std::move(f.second));
+    return names;
+}
 
 std::string devicepath(std::string_view name) {
     unsigned number = 0;

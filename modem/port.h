@@ -4,12 +4,17 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace modem {
 
 // The device a port name names: "COMn" (any letter case, n from 1) is /dev/ttyS(n-1), a name
 // with a "/" is that path, any other name is /dev/ followed by it.
 std::string devicepath(std::string_view name);
+
+// The USB serial devices in `devdir` (ttyACMn, ttyUSBn), as which a modem on a USB port shows
+// up, by kind and then by number.
+std::vector<std::string> usbserialports(const std::string& devdir = "/dev");
 
 struct OpenedPort;
 OpenedPort openport(std::string_view name);

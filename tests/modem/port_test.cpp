@@ -36,6 +36,16 @@ TEST(DevicePath, NamesMapToDevices) {
     for (const auto& c : cases) EXPECT_EQ(modem::devicepath(c.name), c.device) << c.name;
 }
 
+TEST(UsbSerialPorts, ListsTheModemsThatMayBeThereInOrder) {
+    testsupport::ScratchDir dev;
+    for (const char* name : {"ttyACM10", "ttyUSB0", "ttyACM2", "ttyACM0", "ttyS0", "ttyACM",
+                             "ttyACMx", "ttyUSB1a", "tty", "null"})
+        testsupport::writefile(dev / name, "");
+    EXPECT_EQ(modem::usbserialports(dev.path().string()),
+              (std::vector<std::string>{"ttyACM0", "ttyACM2", "ttyACM10", "ttyUSB0"}));
+    EXPECT_TRUE(modem::usbserialports((dev / "none").string()).empty());
+}
+
 TEST(OpenPort, RefusesWhatIsNotATerminal) {
     testsupport::ScratchDir dir;
     const std::string file = (dir / "vellumar.db").string();
@@ -83,18 +93,15 @@ TEST(OpenPort, WriteToALineThatIsGoneFails) {
     EXPECT_FALSE(opened.port.write("ATM1D5551234\r"));
 }
 
-// While the port is open here, no other process gets it: root (whom TIOCEXCL lets in) cannot
-// lock it, and another user cannot even open it. Once closed, both can again.
+// While the port is open here, no other process can take it the same way, root included (whom
+// TIOCEXCL lets in), and a second open here is refused. Once closed, it can be taken again.
 TEST(OpenPort, HeldExclusivelyWhileOpen) {
     PtyPeer peer;
-    const bool root = geteuid() == 0;
-    if (root) ASSERT_TRUE(testsupport::openableasnobody(peer.port()));
     ASSERT_TRUE(testsupport::lockable(peer.port()));
     {
         modem::OpenedPort opened = modem::openport(peer.port());
         ASSERT_TRUE(opened.port.isopen());
         EXPECT_FALSE(testsupport::lockable(peer.port()));
-        if (root) EXPECT_FALSE(testsupport::openableasnobody(peer.port()));
         modem::OpenedPort second = modem::openport(peer.port());
         EXPECT_FALSE(second.port.isopen());
         EXPECT_EQ(second.failure, "in use by another program");
@@ -103,8 +110,19 @@ TEST(OpenPort, HeldExclusivelyWhileOpen) {
     }
     EXPECT_EQ(peer.read(3), "AT\r");
     EXPECT_TRUE(testsupport::lockable(peer.port()));
-    if (root) EXPECT_TRUE(testsupport::openableasnobody(peer.port()));
-    if (!root) GTEST_SKIP() << "other users' opens need root to try";
+}
+
+// Another user cannot even open the port while it is open here, and can once it is closed.
+TEST(OpenPort, KeepsOtherUsersOutWhileOpen) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can try as another user";
+    PtyPeer peer;
+    ASSERT_TRUE(testsupport::openableasnobody(peer.port()));
+    {
+        modem::OpenedPort opened = modem::openport(peer.port());
+        ASSERT_TRUE(opened.port.isopen());
+        EXPECT_FALSE(testsupport::openableasnobody(peer.port()));
+    }
+    EXPECT_TRUE(testsupport::openableasnobody(peer.port()));
 }
 
 // A port that a program which takes no lock holds for itself is refused too, and keeps its
