@@ -7,8 +7,9 @@
 class QWidget;
 
 // A dialog window of a fixed size: a title and a close box, nothing to minimise or maximise.
-inline constexpr Qt::WindowFlags dialogflags =
-    Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+inline constexpr Qt::WindowFlags dialogflags = Qt::Dialog | Qt::CustomizeWindowHint |
+                                               Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                               Qt::WindowCloseButtonHint;
 
 // A font given, as the windows were designed, by its character height in pixels. "System" and
 // "MS Sans Serif", the old desktop's own fonts, are this desktop's general font.
