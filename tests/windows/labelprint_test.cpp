@@ -2,6 +2,8 @@
 // PDF file, read back with pdftotext: where the texts land, in which font size, what a selection
 // prints, printing twice, and a job that cannot start.
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -37,6 +39,18 @@ void expectat(const testsupport::PdfPage& page, const char* word, double x, doub
     QVERIFY2(
         std::abs(w->ymin - y * pointsperpixel) <= tolerance,
         qPrintable(QString("%1 at y %2, not %3").arg(word).arg(w->ymin / pointsperpixel).arg(y)));
+}
+
+// The fonts a PDF file uses, as pdffonts lists them.
+std::string pdffonts(const std::filesystem::path& file) {
+    const std::string command = "pdffonts '" + file.string() + "'";
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
 }
 
 bool inwindow(CardWindow& w, char item, const std::function<void(TForm3&)>& does) {
@@ -110,6 +124,36 @@ private slots:
         const auto page = readpdf(pdf).pages.at(0);
         QVERIFY(!page.find("Ann"));
         expectat(page, "Adams", 1275, 1650);
+    }
+
+    // A bold font shows bold in the address box and prints regular, at its size.
+    void aboldfontprintsregular() {
+        CardWindow w;
+        w.writedeck(cards);
+        w.writeini(lastcardsettings(1));
+        w.open();
+        const auto pdf = w.dir() / "envelope.pdf";
+        testsupport::printtopdf(pdf);
+        QVERIFY(inwindow(w, 'P', [](TForm3& l) {
+            WhenModal<QFontDialog> font([](QFontDialog& d) {
+                QFont bold("Liberation Serif");
+                bold.setPointSize(20);
+                bold.setBold(true);
+                d.setCurrentFont(bold);
+                auto* buttons = d.findChild<QDialogButtonBox*>();
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            });
+            QTest::mouseClick(l.BitBtn1, Qt::LeftButton);
+            QVERIFY(font.ran() && l.Memo1->font().bold());
+            QTest::mouseClick(l.BitBtn3, Qt::LeftButton);
+            QTest::mouseClick(l.BitBtn4, Qt::LeftButton);
+        }));
+        const std::string fonts = pdffonts(pdf);
+        QVERIFY2(fonts.find("LiberationSerif") != std::string::npos, fonts.c_str());
+        QVERIFY2(fonts.find("Bold") == std::string::npos, fonts.c_str());
+        const auto page = readpdf(pdf).pages.at(0);
+        const double pitch = page.find("Elm")->ymin - page.find("Adams")->ymin;
+        QVERIFY2(std::abs(pitch - 20 * 1.15) < 2, qPrintable(QString::number(pitch)));
     }
 
     void onelabelofeachstock_data() {

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "platform/cardeditor.h"
+#include "platform/printsetupdialog.h"
 #include "tests/windows/cardwindow.h"
 #include "tests/windows/modal.h"
 #include "windows/PrintLab.h"
@@ -297,6 +298,25 @@ private slots:
         QVERIFY(!font.bold());
         QCOMPARE(box.family(), "Arial");
         QVERIFY(box.bold());
+    }
+
+    void setupopenstheprintersetupoverthewindow() {
+        CardWindow w;
+        w.writedeck(cards);
+        w.writeini(lastcardsettings(1));
+        w.open();
+        QWidget* over = nullptr;
+        bool stayed = false;
+        QVERIFY(inwindow(w, 'E', [&](TForm3& l) {
+            WhenModal<platform::PrintSetupDialog> setup(
+                [&](platform::PrintSetupDialog& d) { over = d.parentWidget(); });
+            clickbutton(l.BitBtn2);
+            QVERIFY(setup.ran());
+            stayed = l.isVisible();
+            clickbutton(l.BitBtn4);
+        }));
+        QCOMPARE(over, Form3);
+        QVERIFY(stayed);
     }
 
     void controlscarryovertothenextshowing() {
