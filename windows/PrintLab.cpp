@@ -28,11 +28,14 @@ QFont startfont() {
     return f;
 }
 
+// A selection's line breaks (U+2029, and U+2028 from Shift+Enter) as the LF a box holds.
+QString withlf(QString text) {
+    return text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+}
+
 // A text from a box as the printer takes it: Windows-1252 with CR LF line breaks.
-std::string printedtext(QString text) {
-    text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    return deck::encode1252(text.toStdU16String());
+std::string printedtext(const QString& text) {
+    return deck::encode1252(withlf(text).replace(u'\n', QStringLiteral("\r\n")).toStdU16String());
 }
 
 }  // namespace
@@ -138,9 +141,7 @@ void TForm3::selectstock(print::Stock stock) {
 }
 
 void TForm3::setaddress(const QString& text) {
-    QString lines = text;
-    lines.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
-    Memo1->setPlainText(lines);
+    Memo1->setPlainText(withlf(text));
 }
 
 // Each showing; the focus coming back from the font or setup dialog or a warning is not one, or
@@ -227,12 +228,17 @@ std::string TForm3::addresstext() {
     return printedtext(Memo1->toPlainText());
 }
 
+// The print font's name and size; its style never reaches the printer.
+print::Font TForm3::printerfont() const {
+    return {font_.family().toStdString(), font_.pointSize()};
+}
+
 void TForm3::printenvelope() {
     const std::string address = addresstext();
-    const print::Font font{font_.family().toStdString(), font_.pointSize()};
     const bool withreturn = CheckBox1->isChecked();
     printpage("Vellumar Envelope", [&](print::Canvas& canvas) {
-        print::printenvelope(canvas, font, address, withreturn ? &returnaddress_ : nullptr);
+        print::printenvelope(canvas, printerfont(), address,
+                             withreturn ? &returnaddress_ : nullptr);
     });
 }
 
@@ -245,9 +251,8 @@ void TForm3::printlabel(print::Stock stock, int helptopic) {
         return;
     }
     const std::string address = addresstext();
-    const print::Font font{font_.family().toStdString(), font_.pointSize()};
     printpage("Vellumar Label", [&](print::Canvas& canvas) {
-        print::printlabel(canvas, stock, row, column, font, address);
+        print::printlabel(canvas, stock, row, column, printerfont(), address);
     });
 }
 

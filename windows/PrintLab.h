@@ -89,6 +89,7 @@ private:
     void connecthandlers();
     void setsheet(int rows, int columns);
     std::string addresstext();
+    print::Font printerfont() const;
     void printenvelope();
     void printlabel(print::Stock stock, int helptopic);
     void printpage(const QString& jobname, const std::function<void(print::Canvas&)>& draw);
