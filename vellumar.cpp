@@ -3,6 +3,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "platform/endsignals.h"
 #include "platform/warningbox.h"
 #include "windows/Main.h"
 
@@ -14,10 +15,17 @@ int main(int argc, char** argv) {
     startingup = true;
     QApplication::setApplicationName("Vellumar");
     platform::setapplicationtitle("Vellumar v 2.0");
-    QApplication::setDesktopFileName("vellumar");
+    QApplication::setDesktopFileName(VELLUMAR_APP_ID);
 
     Form1 = new TForm1;
     startingup = false;
+    if (!Form1->started()) {  // the deck is in use or cannot be read: it has been told
+        delete Form1;
+        return 1;
+    }
+    // Being told to end saves the cards as a close does.
+    platform::EndSignals ending;
+    QObject::connect(&ending, &platform::EndSignals::received, Form1, &TForm1::endsession);
     Form1->show();
     const int status = QApplication::exec();
     delete Form1;

@@ -1,5 +1,6 @@
-// Times the deck's file work against the least the system needs for the same bytes, in the same
-// run, and prints one line per measure:  NAME: R x floor (A ms vs B ms)
+// Times the deck's file work against the least the system needs for the same bytes, and the
+// printing against drawing the same texts directly, in the same run, and prints one line per
+// measure:  NAME: R x floor (A ms vs B ms)
 //
 //   vellumar-bench [DIR]   works in a new directory inside DIR (default: the current one), which
 //                          should be on the disk a deck would live on.
@@ -16,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+
+#include "bench/printbench.h"
 #include "deck/deckfile.h"
 #include "deck/settings.h"
 
@@ -64,9 +68,9 @@ double milliseconds(Clock::duration d) {
 
 // Best of several runs of each, taken in turn so that both see the same machine.
 void measure(const char* name, const std::function<void()>& ours,
-             const std::function<void()>& floor) {
+             const std::function<void()>& floor, int times = repetitions) {
     double best = 1e300, bestfloor = 1e300;
-    for (int i = 0; i < repetitions; ++i) {
+    for (int i = 0; i < times; ++i) {
         auto start = Clock::now();
         ours();
         best = std::min(best, milliseconds(Clock::now() - start));
@@ -122,6 +126,9 @@ void replacefloor(const fs::path& temp, const fs::path& file, const std::string&
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The printing needs fonts and a card editor, not a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     std::string pattern = (fs::path(argc > 1 ? argv[1] : ".") / "vellumar-bench.XXXXXX").string();
     if (!mkdtemp(pattern.data())) fail("cannot make a directory in " + pattern);
     const fs::path dir = fs::absolute(pattern);
@@ -184,6 +191,14 @@ int main(int argc, char** argv) {
             deck::writeinifile(ini, resized, 2500);
         },
         [&] { replacefloor(dir / "floor.ini", ini, settingsbytes); });
+
+    // The address book of the full deck: every card measured in the card editor, laid out and
+    // printed, against drawing what it drew directly. Seconds each, so fewer runs.
+    {
+        bench::AddressBookBench book(cards, dir);
+        measure(
+            "addressbook5000", [&] { book.ours(); }, [&] { book.floor(); }, 5);
+    }
 
     fs::remove_all(dir);
     return 0;

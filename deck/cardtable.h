@@ -56,6 +56,10 @@ public:
     std::int16_t curcard = 1;  // 0 while a new card is being entered
     std::int16_t oldcard = 0;  // where an aborted entry returns to
     bool deckchanged = false;  // the deck file is behind the table
+    // Set by a load that could not take every card from the deck file and could not keep the
+    // file either: the name, beside the deck, under which the file as read must be kept before
+    // any save may replace it. Empty when nothing waits.
+    std::string tokeep;
 
     // Told the new count whenever insertcard() changes it; the window's card-count caption
     // follows the table through this.

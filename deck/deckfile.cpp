@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace deck {
@@ -101,7 +104,8 @@ Linked linkold(const std::filesystem::path& db, const std::filesystem::path& bak
     }
     err = errno;
     if (err == ENOENT) return Linked::nofile;
-    if (err != EPERM && err != EOPNOTSUPP && err != EMLINK) return Linked::failed;
+    // A deck linked to another file system cannot be linked beside the link either.
+    if (err != EPERM && err != EOPNOTSUPP && err != EMLINK && err != EXDEV) return Linked::failed;
 
     const int fd = open(db.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -129,16 +133,147 @@ SaveReport failure(const std::filesystem::path& file, std::string reason) {
     return {false, file.string(), std::move(reason)};
 }
 
+// What stands in the deck's place when it is not a file.
+std::string notafile(mode_t mode) {
+    if (S_ISDIR(mode)) return errnotext(EISDIR);
+    if (S_ISFIFO(mode)) return "Is a named pipe, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "Is a device, not a file";
+    if (S_ISSOCK(mode)) return "Is a socket, not a file";
+    return "Is not a regular file";
+}
+
+// The file that a path names once its symbolic links are followed; the path itself when it is
+// no link. A link to nothing gives the path it points to, where a save creates the file.
+bool followlinks(std::filesystem::path path, std::filesystem::path& file, int& err) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            file = path;
+            return true;
+        }
+        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+        if (n < 0) {
+            err = errno;
+            return false;
+        }
+        target.resize(static_cast<std::size_t>(n));
+        const std::filesystem::path to(target);
+        path = to.is_absolute() ? to : path.parent_path() / to;
+    }
+    err = ELOOP;
+    return false;
+}
+
+std::filesystem::path parentof(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path();
+}
+
+// The name of a copy that an earlier start kept of this same deck file, if there is one.
+std::string keptbefore(const std::filesystem::path& dir, std::string_view bytes) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.empty() ? "." : dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        struct stat st {};
+        if (!name.starts_with(damagedprefix) || lstat(entry.path().c_str(), &st) != 0 ||
+            !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) != bytes.size())
+            continue;
+        const int fd = open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        std::unique_ptr<char[]> block;
+        std::size_t size = 0;
+        const bool read = readall(fd, block, size);
+        close(fd);
+        if (read && std::string_view(block.get(), size) == bytes) return name;
+    }
+    return {};
+}
+
+// A name for a damaged deck that says when it was found: vellumar.db.damaged-20261220-153000,
+// with -2, -3 ... where that is taken.
+std::string damagedname(int attempt) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string name = std::string(damagedprefix) + stamp;
+    if (attempt > 0) name += "-" + std::to_string(attempt + 1);
+    return name;
+}
+
+// Writes the bytes of a deck file to a new file `name` beside the deck, replacing nothing. A copy
+// rather than a second name: nothing that writes the deck file in place reaches it then.
+bool keepunder(const std::filesystem::path& dir, const std::string& name, std::string_view bytes,
+               int& err) {
+    const std::filesystem::path kept = dir / name;
+    std::string temp;
+    if (!writetemp(dir / deckfilename, bytes, 0, false, temp, err)) return false;
+    int moved = renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE);
+    if (moved != 0 && errno == EINVAL) {  // a file system that cannot refuse by itself
+        struct stat st {};
+        moved = lstat(kept.c_str(), &st) == 0 ? (errno = EEXIST, -1)
+                                              : rename(temp.c_str(), kept.c_str());
+    }
+    if (moved != 0) {
+        err = errno;
+        unlink(temp.c_str());
+        return false;
+    }
+    if (!syncdir(dir)) {
+        err = errno;
+        return false;
+    }
+    return true;
+}
+
+// Keeps the deck file that a load read in part; the name it is kept under, or empty with err.
+std::string keepdamaged(const std::filesystem::path& dir, std::string_view bytes, int& err) {
+    if (std::string before = keptbefore(dir, bytes); !before.empty()) return before;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = damagedname(attempt);
+        if (keepunder(dir, name, bytes, err)) return name;
+        if (err != EEXIST) return {};
+    }
+    return {};
+}
+
+// Keeps a partial load's file that could not be kept at the load, before a save replaces it.
+bool keeppending(CardTable& table, const std::filesystem::path& dir, int& err) {
+    const std::filesystem::path db = dir / deckfilename;
+    const int fd = open(db.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return false;
+    }
+    std::unique_ptr<char[]> block;
+    std::size_t size = 0;
+    const bool read = readall(fd, block, size);
+    err = errno;
+    close(fd);
+    if (!read) return false;
+    for (int attempt = 0; !keepunder(dir, table.tokeep, {block.get(), size}, err); ++attempt) {
+        if (err != EEXIST || attempt == 100) return false;
+        table.tokeep = damagedname(attempt + 1);
+    }
+    table.tokeep.clear();
+    return true;
+}
+
 }  // namespace
 
 LoadReport loadcards(CardTable& table, const std::filesystem::path& dir) {
     const std::filesystem::path file = dir / deckfilename;
-    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        table.release();
+    table.release();
+    table.tokeep.clear();
+    // Not blocking: a named pipe in the deck's place must not hang the start.
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         LoadReport report;
-        report.missing = errno == ENOENT;
-        report.reason = errnotext(errno);
+        report.missing = fd < 0 && errno == ENOENT;
+        report.reason = fd < 0 ? errnotext(errno) : notafile(st.st_mode);
+        if (fd >= 0) close(fd);
         return report;
     }
     std::unique_ptr<char[]> block;
@@ -146,11 +281,25 @@ LoadReport loadcards(CardTable& table, const std::filesystem::path& dir) {
     const bool whole = readall(fd, block, size);
     const int readerr = errno;
     close(fd);
-    const std::string_view bytes(block.get(), size);
-    LoadReport report = loaddeck(table, std::shared_ptr<const void>(std::move(block)), bytes);
+    if (!whole && size == 0) {  // nothing could be read: the deck is not there to work on
+        LoadReport report;
+        report.reason = errnotext(readerr);
+        return report;
+    }
+    std::shared_ptr<const void> owner(std::move(block));
+    const std::string_view bytes(static_cast<const char*>(owner.get()), size);
+    LoadReport report = loaddeck(table, owner, bytes);
     if (!whole && report.damage.empty())
         report.damage =
             "reading stopped at byte " + std::to_string(size) + ": " + errnotext(readerr);
+    if (report.partial()) {
+        int err = 0;
+        report.kept = keepdamaged(dir, bytes, err);
+        if (report.kept.empty()) {
+            report.kept = table.tokeep = damagedname(0);
+            report.keepfailed = errnotext(err);
+        }
+    }
     return report;
 }
 
@@ -219,8 +368,13 @@ std::string deckbytes(const CardTable& table) {
 }
 
 SaveReport savecards(CardTable& table, const std::filesystem::path& dir) {
-    const std::filesystem::path db = dir / deckfilename;
     const std::filesystem::path bak = dir / backupfilename;
+    int err = 0;
+    if (!table.tokeep.empty() && !keeppending(table, dir, err))
+        return failure(dir / table.tokeep, errnotext(err));
+    std::filesystem::path db;
+    if (!followlinks(dir / deckfilename, db, err))
+        return failure(dir / deckfilename, errnotext(err));
     if (table.numcards == 0) {  // an empty deck is no file; the backup keeps the last deck
         unlink(db.c_str());
         return {};
@@ -229,11 +383,12 @@ SaveReport savecards(CardTable& table, const std::filesystem::path& dir) {
         if (table.card(k).size() > maxtext)
             return failure(db, "card " + std::to_string(k) + " is longer than a deck record holds");
 
-    // The new deck goes to disk under a temporary name first ...
     struct stat old {};
     const bool keepmode = stat(db.c_str(), &old) == 0;
+    if (keepmode && !S_ISREG(old.st_mode)) return failure(db, notafile(old.st_mode));
+
+    // The new deck goes to disk under a temporary name first ...
     std::string fresh;
-    int err = 0;
     // Kept from save to save: a fresh buffer of a full deck costs more in page faults than
     // filling it does.
     static std::string bytes;
@@ -263,8 +418,22 @@ SaveReport savecards(CardTable& table, const std::filesystem::path& dir) {
         return failure(bak, errnotext(err));
     }
     if (!syncdir(dir)) return failure(dir.empty() ? "." : dir, errnotext(errno));
+    if (const auto target = parentof(db); target != dir && !syncdir(target))
+        return failure(target.empty() ? "." : target, errnotext(errno));
     table.deckchanged = false;
     return {};
+}
+
+void removeleftovers(const std::filesystem::path& dir) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.empty() ? "." : dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        struct stat st {};
+        const bool temporary = name.starts_with(std::string(deckfilename) + ".new-") ||
+                               name.starts_with(std::string(backupfilename) + ".new-");
+        if (temporary && lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            unlink(entry.path().c_str());
+    }
 }
 
 }  // namespace deck

@@ -13,13 +13,19 @@ namespace deck {
 
 inline constexpr const char* deckfilename = "vellumar.db";
 inline constexpr const char* backupfilename = "vellumar.bak";
+// A deck file that loaded only in part is kept as vellumar.db.damaged-YYYYMMDD-HHMMSS.
+inline constexpr const char* damagedprefix = "vellumar.db.damaged-";
 
 struct LoadReport {
-    bool present = false;  // the deck file could be opened
-    bool missing = false;  // it does not exist (not merely unreadable)
-    std::string reason;    // why it could not be opened or read, as the system says it
-    std::string damage;    // where the file is damaged ("record 12 at byte 340 is cut short")
-    int leftout = 0;       // records beyond the table's capacity, not loaded
+    bool present = false;    // the deck file could be opened and read
+    bool missing = false;    // there is no deck file (or only a link to nothing)
+    std::string reason;      // why it could not be opened or read, as the system says it
+    std::string damage;      // where the file is damaged ("record 12 at byte 340 is cut short")
+    int leftout = 0;         // records beyond the table's capacity, not loaded
+    std::string kept;        // a partial load: the name beside the deck the file is kept under
+    std::string keepfailed;  // why it could not be kept yet (saves keep it first, or fail)
+
+    bool partial() const { return !damage.empty() || leftout > 0; }
 };
 
 struct SaveReport {
@@ -29,7 +35,10 @@ struct SaveReport {
 };
 
 // Fills the empty table from dir/vellumar.db (an empty dir means the current directory, with
-// bare file names). deckchanged stays false.
+// bare file names). deckchanged stays false. Only a deck that does not exist is missing; one
+// that cannot be read, or is not a regular file, is not present and gives the reason. A deck
+// that loads only in part is kept first under a name of its own that no save touches (a copy
+// an earlier start kept of the same file is used again), so that the cards left out survive.
 LoadReport loadcards(CardTable& table, const std::filesystem::path& dir = {});
 
 // The same from a deck file's bytes, which `owner` keeps alive for the cards that point into them.
@@ -38,7 +47,14 @@ LoadReport loaddeck(CardTable& table, std::shared_ptr<const void> owner, std::st
 // Writes the table to dir/vellumar.db, the previous deck becoming vellumar.bak. At every
 // instant vellumar.db is a whole deck; a failure leaves both files as they were and
 // deckchanged set. An empty table deletes vellumar.db instead and leaves deckchanged as it is.
+// A deck that is a symbolic link is written through it: its target gets the new deck and
+// vellumar.bak, beside the link, the previous one. A partial load's file that is still to be
+// kept (table.tokeep) is kept before anything is written, or nothing is.
 SaveReport savecards(CardTable& table, const std::filesystem::path& dir = {});
+
+// Removes the temporary files that saves killed half-way left in dir. Only for a program that
+// holds the deck's lock: another one's save in progress would lose its files.
+void removeleftovers(const std::filesystem::path& dir = {});
 
 // The bytes of the deck file for the table, in table order.
 std::string deckbytes(const CardTable& table);

@@ -29,10 +29,12 @@ int cardunits(const QString& selected) {
     return int(selected.size() + selected.count(QChar::ParagraphSeparator));
 }
 
-// The part of `text` that may go into the card when `room` card characters are left: every kind
-// of line break becomes one break, a character without a byte (or NUL) becomes "?", one per code
-// point, and the text is cut before the first character that does not fit in full.
-QString fitted(const QString& text, int room) {
+// The part of `text` that may go into the card when `room` card characters are left: letters
+// and their combining accents are composed first ("e" U+0301 is "é"), every kind of line break
+// becomes one break, a character without a byte (or NUL) becomes "?", one per code point, and
+// the text is cut before the first character that does not fit in full.
+QString fitted(const QString& given, int room) {
+    const QString text = given.normalized(QString::NormalizationForm_C);
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
@@ -116,6 +118,11 @@ QStringList CardEditor::displayedlines() const {
     return platform::displayedlines(*this);
 }
 
+int CardEditor::linecount() const {
+    const QStringList lines = displayedlines();
+    return static_cast<int>(lines.size()) - (lines.back().isEmpty() ? 1 : 0);
+}
+
 QString CardEditor::firstdisplayedline() const {
     return displayedlines().value(0);
 }
@@ -134,6 +141,10 @@ void CardEditor::keyPressEvent(QKeyEvent* e) {
         QPlainTextEdit::keyPressEvent(e);
         return;
     }
+    if (composewithprevious(e->text())) {
+        e->accept();
+        return;
+    }
     const QString text = fitted(e->text(), room(lengthafterselection()));
     if (text == e->text()) {
         QPlainTextEdit::keyPressEvent(e);
@@ -148,6 +159,11 @@ void CardEditor::keyPressEvent(QKeyEvent* e) {
 
 void CardEditor::inputMethodEvent(QInputMethodEvent* e) {
     const QString commit = e->commitString();
+    if (e->preeditString().isEmpty() && e->replacementLength() == 0 &&
+        composewithprevious(commit)) {
+        e->accept();
+        return;
+    }
     const QString text = commit.isEmpty() ? commit : fitted(commit, room(lengthaftercommit(e)));
     if (text == commit) {
         QPlainTextEdit::inputMethodEvent(e);
@@ -191,6 +207,26 @@ void CardEditor::contextMenuEvent(QContextMenuEvent* e) {
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(e->globalPos());
+}
+
+// A combining accent typed after its letter ("e", then U+0301) becomes one character with it, as
+// the code page has it ("é"), rather than the letter and a "?".
+bool CardEditor::composewithprevious(const QString& typed) {
+    if (typed.isEmpty() || !typed.front().isMark()) return false;
+    QTextCursor c = textCursor();
+    const int start = c.selectionStart();
+    const int end = c.selectionEnd();
+    c.setPosition(start);
+    if (c.atBlockStart()) return false;
+    const QChar before = document()->characterAt(start - 1);
+    if (before.isSurrogate()) return false;  // nothing outside the BMP has a byte anyway
+    const QString composed = (QString(before) + typed).normalized(QString::NormalizationForm_C);
+    if (composed.size() > typed.size()) return false;  // the accent does not go with the letter
+    c.setPosition(start - 1);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    c.insertText(fitted(composed, room(lengthafterselection() - 1)));
+    setTextCursor(c);
+    return true;
 }
 
 // An edit may fill the card up to the limit, or keep an over-long card at the length it has.

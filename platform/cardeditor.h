@@ -43,6 +43,9 @@ public:
     // shown it has no width, and each text line is one displayed line.
     QStringList displayedlines() const;
     QString firstdisplayedline() const;
+    // The card's height in displayed lines: the empty line after a closing line break, which
+    // shows only the cursor, does not count.
+    int linecount() const;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -53,6 +56,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+    bool composewithprevious(const QString& typed);
     int room(int lengthleft) const;
     int lengthafterselection() const;
     int lengthaftercommit(const QInputMethodEvent* e) const;

@@ -72,9 +72,7 @@ protected:
             QMessageBox::keyPressEvent(e);
             return;
         }
-        // A copy, in case the handler replaces itself.
-        const std::function<void(int)> handler = helphandler();
-        if (topic_ != 0 && handler) handler(topic_);
+        if (topic_ != 0) showhelp(topic_);
     }
 
 private:
@@ -106,7 +104,9 @@ Answer warningbox(QWidget* parent, const QString& text, Buttons buttons, int hel
     return showbox(parent, box);
 }
 
-void setapplicationtitle(const QString& title) { applicationtitle() = title; }
+void setapplicationtitle(const QString& title) {
+    applicationtitle() = title;
+}
 
 void errorbox(QWidget* parent, const QString& text) {
     const ShownBox box{applicationtitle(), text, Buttons::ok, 0, true};
@@ -119,6 +119,12 @@ void errorbox(QWidget* parent, const QString& text) {
 
 void sethelphandler(std::function<void(int topic)> handler) {
     helphandler() = std::move(handler);
+}
+
+void showhelp(int topic) {
+    // A copy, in case the handler replaces itself.
+    const std::function<void(int)> handler = helphandler();
+    if (handler) handler(topic);
 }
 
 ScriptedAnswers::ScriptedAnswers() {

@@ -30,6 +30,9 @@ void setapplicationtitle(const QString& title);
 // nothing; an empty function unsets it.
 void sethelphandler(std::function<void(int topic)> handler);
 
+// Opens a help topic through the same handler: F1 in the program's other windows.
+void showhelp(int topic);
+
 // What a box showed.
 struct ShownBox {
     QString caption;

@@ -38,8 +38,11 @@ public:
     virtual void textout(int x, int y, const std::string& text) = 0;
     // Into a rectangle: lines break at CR LF (and LF CR) and at words where a line would pass the
     // right edge, tabs expand to stops every 8 average character widths, "&" is literal, each
-    // line one cell height below the last, everything clipped to the rectangle.
-    virtual void drawtext(const Rect& r, const std::string& text) = 0;
+    // line one cell height below the last, everything clipped to the rectangle. The first
+    // `skiplines` lines of the text as wrapped are left out: the rectangle starts with the next,
+    // which is how a text too long for one page goes on on the next.
+    virtual void drawtext(const Rect& r, const std::string& text, int skiplines) = 0;
+    void drawtext(const Rect& r, const std::string& text) { drawtext(r, text, 0); }
 
     virtual void newpage() = 0;
 };

@@ -7,6 +7,7 @@
 #include "deck/profile.h"
 #include "deck/settings.h"
 #include "modem/port.h"
+#include "platform/oneline.h"
 #include "platform/warningbox.h"
 #include "windows/Main.h"
 
@@ -26,6 +27,7 @@ TForm13::TForm13(std::string& commport, QWidget* parent) : QDialog(parent), comm
     ComboBox1->setObjectName("ComboBox1");
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);  // Enter is OK, not "add to the list"
+    ComboBox1->setValidator(new platform::OneLineValidator(ComboBox1));  // stored as one line
     ComboBox1->setGeometry(12, 38, 160, 26);
     Label1->setBuddy(ComboBox1);
 

@@ -5,10 +5,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QValidator>
 
 #include "deck/codepage.h"
 #include "modem/commands.h"
+#include "platform/oneline.h"
 #include "platform/warningbox.h"
 
 TForm12* Form12 = nullptr;
@@ -19,22 +19,6 @@ using platform::Buttons;
 using platform::warningbox;
 
 constexpr int helptopic = 20;
-
-// The number follows "ATM1D" in one command line: a line break in it would end the command
-// early and hand the rest to the modem as a command of its own. Pasted line breaks and other
-// control characters become blanks.
-class OneLine : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        for (QChar& c : input) {
-            if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
-                c == QChar::ParagraphSeparator)
-                c = u' ';
-        }
-        return Acceptable;
-    }
-};
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, const char* themeicon,
                     const char* picture, QRect place) {
@@ -77,7 +61,9 @@ TForm12::TForm12(const std::string& commport, QWidget* parent)
     Edit1->setObjectName("Edit1");
     Edit1->setGeometry(16, 56, 265, 26);
     Edit1->setMaxLength(static_cast<int>(modem::maxnumber));
-    Edit1->setValidator(new OneLine(Edit1));
+    // It follows "ATM1D" in one command line: a line break would end the command early and
+    // hand the rest to the modem as a command of its own.
+    Edit1->setValidator(new platform::OneLineValidator(Edit1));
     Label1->setBuddy(Edit1);
 
     Memo1 = new QPlainTextEdit("Memo1", this);

@@ -2,20 +2,28 @@
 
 // The card window itself: its controls, menus and the wiring of their handlers.
 #include <QApplication>
+#include <QFile>
+#include <QFontDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QToolButton>
 
 #include "platform/cardeditor.h"
 #include "platform/formactivation.h"
 #include "platform/guardedtabbar.h"
+#include "platform/helpwindow.h"
+#include "platform/warningbox.h"
+#include "windows/Aboutbox.h"
 #include "windows/Comsetup.h"
 #include "windows/Dialer.h"
 #include "windows/PrintLab.h"
 #include "windows/Retnaddr.h"
+#include "windows/Search.h"
 #include "windows/cardnotebook.h"
 #include "windows/formlayout.h"
+#include "windows/list.h"
 
 std::string homedir;
 bool startingup = false;
@@ -55,20 +63,38 @@ static void loadpictures() {
     Q_INIT_RESOURCE(icons);
 }
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), help_(new platform::HelpWindow) {
     loadpictures();
     setObjectName("Form1");
     setWindowTitle("Vellumar v 2.0");
     setWindowIcon(QIcon(":/icons/vellumar.svg"));
+    help_->setWindowIcon(windowIcon());
+    // F1 in every box opens the box's topic, from the first box of the start-up on.
+    platform::sethelphandler([this](int topic) { help_->showtopic(topic); });
     buildcontrols();
     buildmenus();
     connecthandlers();
     FormCreate();
-    // The secondary windows live as long as this one; each is shown when its command asks.
+    createwindows();
+}
+
+TForm1::~TForm1() {
+    platform::sethelphandler(nullptr);
+    delete help_;
+}
+
+// The windows the card window opens, made once, as the program starts; they live as long as
+// this one, and each is shown when its command asks.
+void TForm1::createwindows() {
+    Form2 = new TForm2(*this);
+    Form3 = new TForm3(returnaddress, this);
+    Form4 = new TForm4(*this);
+    Form5 = new TForm5(returnaddress, deck::settingspath(homedir), this);
+    AboutBox1 = new TAboutBox1(this, QFile::decodeName(homedir.c_str()));
     Form12 = new TForm12(commport, this);
     Form13 = new TForm13(commport, this);
-    Form3 = new TForm3(returnaddress, this);
-    Form5 = new TForm5(returnaddress, deck::settingspath(homedir), this);
+    FontDialog1 = new QFontDialog(this);
+    FontDialog1->setObjectName("FontDialog1");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -148,7 +174,6 @@ void TForm1::buildcontrols() {
         b->setFocusPolicy(Qt::NoFocus);
         SpeedButton[static_cast<std::size_t>(d.number)] = b;
     }
-    notbuilt_.insert(SpeedButton[9]);  // its command comes with the printing of the card
 
     setFocusProxy(Memo1);
     layoutcontrols();
@@ -191,12 +216,12 @@ void TForm1::buildmenus() {
     constexpr bool later = false;  // the command's window is not part of the program yet
 
     Main1 = menu("Main1", "&Main");
-    Setfont1 = item(Main1, "Setfont1", "Set &Font", later);
+    Setfont1 = item(Main1, "Setfont1", "Set &Font");
     Main1->addSeparator();
-    Print1 = item(Main1, "Print1", "&Print", later);
-    PrintSetup1 = item(Main1, "PrintSetup1", "Print &Setup", later);
+    Print1 = item(Main1, "Print1", "&Print");
+    PrintSetup1 = item(Main1, "PrintSetup1", "Print &Setup");
     Main1->addSeparator();
-    AlwaysonTop1 = item(Main1, "AlwaysonTop1", "&Always on Top", later);
+    AlwaysonTop1 = item(Main1, "AlwaysonTop1", "&Always on Top");
     Main1->addSeparator();
     Exit1 = item(Main1, "Exit1", "E&xit");
 
@@ -206,8 +231,8 @@ void TForm1::buildmenus() {
     CompleteEntry1 = item(Cards1, "CompleteEntry1", "&Complete Entry");
     Abort1 = item(Cards1, "Abort1", "A&bort");
     Cards1->addSeparator();
-    Search1 = item(Cards1, "Search1", "&Search ", later);
-    List1 = item(Cards1, "List1", "&List", later);
+    Search1 = item(Cards1, "Search1", "&Search ");
+    List1 = item(Cards1, "List1", "&List");
     Cards1->addSeparator();
     ImportMSCardFile1 = item(Cards1, "ImportMSCardFile1", "&Import MS Card File", later);
 
@@ -222,11 +247,11 @@ void TForm1::buildmenus() {
     ModemSetup1 = item(Dial1, "ModemSetup1", "&Modem Setup");
 
     Print2 = menu("Print2", "&Print");
-    Setup1 = item(Print2, "Setup1", "Print &Setup", later);
+    Setup1 = item(Print2, "Setup1", "Print &Setup");
     PrintEnvelope1 = item(Print2, "PrintEnvelope1", "&Print Envelope");
     PrintLabel1 = item(Print2, "PrintLabel1", "Print &Label");
-    PrintAddressBook1 = item(Print2, "PrintAddressBook1", "Print &Address  Book", later);
-    PrintCard1 = item(Print2, "PrintCard1", "Print &Card", later);
+    PrintAddressBook1 = item(Print2, "PrintAddressBook1", "Print &Address  Book");
+    PrintCard1 = item(Print2, "PrintCard1", "Print &Card");
     Print2->addSeparator();
     PrintaLabel1 = item(Print2, "PrintaLabel1", "Print a La&bel");
     PrintanEnvelope1 = item(Print2, "PrintanEnvelope1", "Print an &Envelope");
@@ -234,8 +259,8 @@ void TForm1::buildmenus() {
     ReturnAddress1 = item(Print2, "ReturnAddress1", "&Return Address");
 
     Help1 = menu("Help1", "&Help");
-    Index1 = item(Help1, "Index1", "&Index", later);
-    About1 = item(Help1, "About1", "&About", later);
+    Index1 = item(Help1, "Index1", "&Index");
+    About1 = item(Help1, "About1", "&About");
 
     for (QObject* o : notbuilt_) o->setProperty("enabled", false);
 }
@@ -252,6 +277,7 @@ void TForm1::connecthandlers() {
     button(6, &TForm1::SpeedButton6Click);
     button(7, &TForm1::SpeedButton7Click);
     button(8, &TForm1::SpeedButton8Click);
+    button(9, &TForm1::PrintCard1Click);
     button(11, &TForm1::DialPhone1Click);
     button(12, &TForm1::CompleteEntry1Click);
     button(13, &TForm1::Add1Click);
@@ -266,6 +292,11 @@ void TForm1::connecthandlers() {
     connect(Cut1, &QAction::triggered, this, &TForm1::SpeedButton6Click);
     connect(Copy1, &QAction::triggered, this, &TForm1::SpeedButton7Click);
     connect(Paste1, &QAction::triggered, this, &TForm1::SpeedButton8Click);
+    connect(Print1, &QAction::triggered, this, &TForm1::Print1Click);
+    connect(PrintSetup1, &QAction::triggered, this, &TForm1::Setup1Click);
+    connect(Setup1, &QAction::triggered, this, &TForm1::Setup1Click);
+    connect(PrintCard1, &QAction::triggered, this, &TForm1::PrintCard1Click);
+    connect(PrintAddressBook1, &QAction::triggered, this, &TForm1::PrintAddressBook1Click);
     connect(DialPhone1, &QAction::triggered, this, &TForm1::DialPhone1Click);
     connect(ModemSetup1, &QAction::triggered, this, &TForm1::ModemSetup1Click);
     connect(PrintEnvelope1, &QAction::triggered, this, &TForm1::PrintEnvelope1Click);
@@ -273,6 +304,14 @@ void TForm1::connecthandlers() {
     connect(PrintaLabel1, &QAction::triggered, this, &TForm1::PrintaLabel1Click);
     connect(PrintanEnvelope1, &QAction::triggered, this, &TForm1::PrintanEnvelope1Click);
     connect(ReturnAddress1, &QAction::triggered, this, &TForm1::ReturnAddress1Click);
+    connect(Search1, &QAction::triggered, this, &TForm1::Search1Click);
+    connect(List1, &QAction::triggered, this, &TForm1::List1Click);
+    connect(Setfont1, &QAction::triggered, this, &TForm1::Setfont1Click);
+    connect(AlwaysonTop1, &QAction::triggered, this, &TForm1::AlwaysonTop1Click);
+    connect(Index1, &QAction::triggered, this, &TForm1::Index1Click);
+    connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            [] { platform::showhelp(1); });
 
     // A refused change leaves the keys in the card, where the user goes on typing.
     TabSet1->allowchange = [this](int newtab) {
@@ -290,6 +329,13 @@ void TForm1::connecthandlers() {
     table.countchanged = [this](int n) { setcountcaption(n); };
     connect(new platform::FormActivation(this), &platform::FormActivation::activated, this,
             &TForm1::FormActivate);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::commitdata);
+    // Whatever else ends the event loop, the cards are saved first; no box can be shown then.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (released_) return;
+        saveforending(false);
+        finishclose();
+    });
 }
 
 platform::GuardedTabBar* TForm1::notebooktabs() const {

@@ -13,6 +13,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,18 +21,23 @@
 #include "deck/cardring.h"
 #include "deck/cardtable.h"
 #include "deck/deckfile.h"
+#include "deck/decklock.h"
 #include "deck/settings.h"
 #include "print/labels.h"
+#include "print/listing.h"
 
 class QAction;
+class QFontDialog;
 class QFrame;
 class QLabel;
 class QMenu;
+class QSessionManager;
 class QToolButton;
 
 namespace platform {
 class CardEditor;
 class GuardedTabBar;
+class HelpWindow;
 }  // namespace platform
 
 class CardNotebook;
@@ -43,7 +49,12 @@ class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);  // runs FormCreate
+    explicit TForm1(QWidget* parent = nullptr);  // runs FormCreate, then makes its windows
+    ~TForm1() override;
+
+    // FormCreate found the deck usable and loaded it. When it did not (another Vellumar has it
+    // open, or it cannot be read), it said so, wrote nothing, and the program is to end.
+    bool started() const { return started_; }
 
     // The designed client area, below the menu bar.
     static constexpr int designwidth = 457;
@@ -55,6 +66,7 @@ public:
     std::string commport = "COM1";
     std::array<std::string, 4> returnaddress;
     deck::CardFont cardfont;
+    bool ontop = false;  // the window stays above all others
 
     // Start-up and shut-down.
     void FormCreate();
@@ -88,12 +100,32 @@ public:
     void SpeedButton7Click();  // Copy
     void SpeedButton8Click();  // Paste
 
+    // Search and card list.
+    void Search1Click();
+    void List1Click();
+
+    // Card font, always on top, help, about.
+    void Setfont1Click();
+    void AlwaysonTop1Click();
+    void Index1Click();
+    void About1Click();
+
     // Edit commit and entry guard.
     void textchange();
     void newcarderror();
     void lostfocus();
 
+    // The program is asked to end by a signal or by the desktop: the cards are saved as a close
+    // saves them, a new card being entered is completed first, then the program ends.
+    void endsession();
+
     void writeinifile();
+
+    // Printing.
+    void Print1Click();
+    void PrintCard1Click();  // also SpeedButton9
+    void PrintAddressBook1Click();
+    void Setup1Click();  // PrintSetup1 on the Main menu, Setup1 on the Print menu
 
     // Dialling.
     void ModemSetup1Click();
@@ -132,6 +164,10 @@ public:
     QMenu* Help1;
     QAction *Index1, *About1;
 
+    QFontDialog* FontDialog1;
+
+    platform::HelpWindow* help() const { return help_; }
+
     // The window stands where the settings put it (its frame could be measured, or there is none).
     bool settled() const { return !placing_; }
 
@@ -153,14 +189,27 @@ private:
     void navigate(deck::Move move);
     void setcountcaption(int numcards);
     bool commitedit();
-    bool savedeck();
+    void completeentry();
+    enum class Saving { asked, deactivation };
+    bool savedeck(Saving why = Saving::asked);
     bool saveatclose();
+    void savefailed(const deck::SaveReport& report);
+    void savesucceeded();
+    void cameback();
+    bool saveforending(bool mayask);
+    void commitdata(QSessionManager& manager);
+    void finishclose();
+    bool takedeck();
     void reportload(const deck::LoadReport& loaded);
     void placewindow(const deck::StartupSettings& settings);
     void settleplacement();
     void applycardfont();
     deck::WindowValues windowvalues() const;
     void settingswritefailed(const QString& message);
+    void createwindows();
+    void setstaysontop(bool on);
+    void printcards(const QString& title, const print::ListingStyle& style, int first, int last,
+                    print::Copies copies, bool backtocard1);
     void openlabelwindow(print::Stock stock, bool withcard);
 
     std::set<QObject*> notbuilt_;  // commands whose windows are not part of the program yet
@@ -170,7 +219,18 @@ private:
     QSize settlingto_;        // the size of a resize of our own, still to come
     bool activated_ = false;  // FormActivate has run once
     bool released_ = false;   // the deck has been saved and released at close
-    bool iniwarned_ = false;  // a refused settings write has been told and not cleared
+    bool started_ = false;
+    bool ending_ = false;      // a signal or the desktop ends the program; the deck is saved
+    bool endwaiting_ = false;  // an end asked for waits for a message box to be answered
+    std::unique_ptr<deck::DeckLock> decklock_;
+    QString savefailure_;         // the last save failure told, until a save succeeds
+    QString untoldfailure_;       // a failure of a save on deactivation, to tell on coming back
+    bool iniwarned_ = false;      // a refused settings write has been told and not cleared
+    platform::HelpWindow* help_;  // a window of its own, beside the card window
 };
 
 extern TForm1* Form1;
+
+// Makes the card window the active window and puts the keyboard focus on the card. The window
+// counts as active while one of its own windows is, so activateWindow() alone would do nothing.
+void activatecardwindow(TForm1& main);

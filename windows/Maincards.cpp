@@ -167,13 +167,18 @@ void TForm1::CompleteEntry1Click() {
         warningbox(this, "You are not currently entering a card.", Buttons::ok, 18);
         return;
     }
+    completeentry();
+    savedeck();
+}
+
+// The new card joins the deck, to be saved by the caller.
+void TForm1::completeentry() {
     table.cards[0] = deck::committedcard(Memo1->cardtext());
     table.insertcard();
     showcard();
     litealpha();
     enableafterentry();
     table.deckchanged = true;
-    savedeck();
 }
 
 void TForm1::Abort1Click() {
@@ -289,5 +294,5 @@ void TForm1::newcarderror() {
 void TForm1::lostfocus() {
     if (released_ || table.curcard <= 0) return;
     commitedit();
-    if (table.deckchanged) savedeck();
+    if (table.deckchanged) savedeck(Saving::deactivation);
 }

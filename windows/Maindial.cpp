@@ -6,6 +6,7 @@
 #include <QTextCursor>
 
 #include "platform/cardeditor.h"
+#include "platform/oneline.h"
 #include "platform/warningbox.h"
 #include "windows/Comsetup.h"
 #include "windows/Dialer.h"
@@ -36,10 +37,7 @@ void TForm1::DialPhone1Click() {
     // The index line doubles each "&" for the tabs; this label shows its text as it is.
     Form12->Label2->setText(firstline(table.curcard, true).replace("&&", "&"));
     // The field is one line and takes as much as fits a dial command.
-    QString number = selectedcardtext(*Memo1).left(127);
-    int cursor = 0;
-    Form12->Edit1->validator()->validate(number, cursor);
-    Form12->Edit1->setText(number);
+    Form12->Edit1->setText(platform::oneline(selectedcardtext(*Memo1).left(127)));
     Form12->Memo1->setPlainText("Check the number to be dialed and click the Dial button.");
     Form12->exec();
 }

@@ -55,7 +55,7 @@ QColor cardcolour(std::int32_t value, const QPalette& palette) {
 void TForm1::FormCreate() {
     pendingpage = -1;
 
-    reportload(deck::loadcards(table));
+    if (!takedeck()) return;
 
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     deck::WindowValues designed;
@@ -79,23 +79,55 @@ void TForm1::FormCreate() {
     showcard();
     litealpha();
     setcountcaption(table.numcards);
+    started_ = true;
+}
+
+// The deck is this program's alone while it runs. One that another Vellumar has open, or that
+// cannot be read, is left exactly as it is, and the program ends.
+bool TForm1::takedeck() {
+    const QString path =
+        QString::fromStdString((std::filesystem::path(homedir) / deck::deckfilename).string());
+    decklock_ = std::make_unique<deck::DeckLock>(std::filesystem::path());
+    if (decklock_->state() == deck::DeckLock::State::inuse) {
+        warningbox(nullptr,
+                   QString("Vellumar already has the deck %1 open.\n\nSwitch to that Vellumar "
+                           "window. This one ends without changing anything.")
+                       .arg(path),
+                   Buttons::ok, 0);
+        return false;
+    }
+    // Saves killed half-way leave temporary files; with the lock held, none is still written.
+    if (decklock_->state() == deck::DeckLock::State::held) deck::removeleftovers();
+    const deck::LoadReport loaded = deck::loadcards(table);
+    if (!loaded.present && !loaded.missing) {
+        warningbox(nullptr,
+                   QString("The deck file %1 cannot be read: %2.\n\nVellumar ends without "
+                           "changing it. Make it a file you may read, or move it away, and start "
+                           "Vellumar again.")
+                       .arg(path, QString::fromStdString(loaded.reason)),
+                   Buttons::ok, 0);
+        return false;
+    }
+    reportload(loaded);
+    return true;
 }
 
 // What the deck file held that could not be loaded, before the window is on screen.
 void TForm1::reportload(const deck::LoadReport& loaded) {
-    if (!loaded.present) {
-        QString text = "Vellumar file not present. Program will run without a current file";
-        if (!loaded.missing)
-            text +=
-                QString("\n\n%1: %2").arg(deckfilename(), QString::fromStdString(loaded.reason));
-        warningbox(nullptr, text, Buttons::ok, 13);
-    }
-    // The file stays as it is until a change is saved, and that save keeps it as the backup.
+    if (loaded.missing)
+        warningbox(nullptr, "Vellumar file not present. Program will run without a current file",
+                   Buttons::ok, 13);
+    const QString keptname = QString::fromStdString(loaded.kept);
     const QString kept =
-        QString(
-            "The file itself is left as it is until you change a card; the next save keeps "
-            "it as %1.")
-            .arg(QString::fromLatin1(deck::backupfilename));
+        loaded.keepfailed.empty()
+            ? QString(
+                  "The file as it was is kept as %1 beside it, and no save touches that copy: "
+                  "the cards that were not loaded are there.")
+                  .arg(keptname)
+            : QString(
+                  "The file as it was could not be kept as %1: %2. No change is saved until it "
+                  "can be, so that the cards that were not loaded are not lost.")
+                  .arg(keptname, QString::fromStdString(loaded.keepfailed));
     if (!loaded.damage.empty())
         warningbox(nullptr,
                    QString("The deck file %1 is damaged: %2. Only the cards before that point "
@@ -249,6 +281,7 @@ void TForm1::FormActivate() {
         connect(qApp, &QGuiApplication::applicationStateChanged, this,
                 [this](Qt::ApplicationState state) {
                     if (state == Qt::ApplicationInactive) lostfocus();
+                    if (state == Qt::ApplicationActive) cameback();
                 });
     }
     Memo1->setFocus();
@@ -265,16 +298,24 @@ void TForm1::closeEvent(QCloseEvent* e) {  // FormClose
         e->accept();
         return;
     }
-    if (table.curcard == 0) {
-        newcarderror();
-        e->ignore();
-        return;
+    if (!ending_) {  // an end by a signal or the desktop has saved already
+        if (table.curcard == 0) {
+            newcarderror();
+            e->ignore();
+            return;
+        }
+        commitedit();
+        if (table.deckchanged && !saveatclose()) {
+            e->ignore();
+            return;
+        }
     }
-    commitedit();
-    if (table.deckchanged && !saveatclose()) {
-        e->ignore();
-        return;
-    }
+    finishclose();
+    e->accept();
+}
+
+// The deck is saved: release it, record the card shown, and let another Vellumar have the deck.
+void TForm1::finishclose() {
     table.release();
     released_ = true;
     try {
@@ -282,35 +323,5 @@ void TForm1::closeEvent(QCloseEvent* e) {  // FormClose
     } catch (const deck::ProfileWriteError& err) {
         platform::errorbox(this, err.what());
     }
-    e->accept();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Saving
-
-bool TForm1::savedeck() {
-    const deck::SaveReport report = deck::savecards(table);
-    if (report.ok) return true;
-    warningbox(this,
-               QString("The cards could not be saved to %1: %2.\n\nThey are kept here and will be "
-                       "saved again at the next change, when you switch to another program and "
-                       "when you close Vellumar.")
-                   .arg(QString::fromStdString(report.file), QString::fromStdString(report.reason)),
-               Buttons::ok, 0);
-    return false;
-}
-
-// At close the cards are still in memory only if the save fails: the user decides.
-bool TForm1::saveatclose() {
-    const deck::SaveReport report = deck::savecards(table);
-    if (report.ok) return true;
-    const Answer a = warningbox(
-        this,
-        QString(
-            "The cards could not be saved to %1: %2.\n\nOK keeps Vellumar open with your cards, "
-            "so that you can make room and close it again. Abort closes it and loses the "
-            "changes since the last save.")
-            .arg(QString::fromStdString(report.file), QString::fromStdString(report.reason)),
-        Buttons::okabort, 0);
-    return a == Answer::abort;
+    decklock_.reset();
 }

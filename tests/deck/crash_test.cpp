@@ -1,6 +1,7 @@
 // A process that dies at any moment of a save must leave a whole deck behind: vellumar.db holds
 // the old deck or the new one, and vellumar.bak holds a whole deck too. The same for the
-// settings file.
+// settings file. A deck that loaded only in part is kept whole under a name of its own,
+// whenever the process dies.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -57,10 +58,29 @@ int wholegeneration(const ScratchDir& dir, const char* which) {
     return generation;
 }
 
-[[noreturn]] void saveforever(const ScratchDir& dir, int pipefd) {
+// A deck of 400 cards whose 11th record claims to run past the end: ten cards load.
+std::string damageddeck(int round) {
+    CardTable t;
+    makedeck(t, 1000 + round);
+    std::string bytes = deck::deckbytes(t);
+    std::size_t at = 0;
+    for (int k = 1; k <= 10; ++k) at += 3 + t.card(k).size();
+    bytes[at] = '\xFF';
+    bytes[at + 1] = '\x7F';
+    return bytes;
+}
+
+bool kept(const ScratchDir& dir, const std::string& bytes) {
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().filename().string().starts_with("vellumar.db.damaged-") &&
+            testsupport::readfile(e.path()) == bytes)
+            return true;
+    return false;
+}
+
+[[noreturn]] void saveforever(const ScratchDir& dir, int pipefd, int generation) {
     CardTable t;
     deck::loadcards(t, dir.path());
-    int generation = wholegeneration(dir, "vellumar.db");
     for (;;) {
         makedeck(t, ++generation);
         if (!deck::savecards(t, dir.path()).ok) _exit(3);
@@ -78,14 +98,19 @@ TEST(CrashDuringSave, EveryKillLeavesWholeDecks) {
     std::mt19937 random(20261220);
     std::uniform_int_distribution<int> delay(0, 15000);
     int lastsaved = 1;
+    std::string damaged;  // a damaged deck that may still be vellumar.db or vellumar.bak
     for (int kill = 0; kill < 200; ++kill) {
+        if (kill % 20 == 7) {
+            damaged = damageddeck(kill);
+            testsupport::writefile(dir / "vellumar.db", damaged);
+        }
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(fds[0]);
-            saveforever(dir, fds[1]);
+            saveforever(dir, fds[1], lastsaved);
         }
         close(fds[1]);
         std::this_thread::sleep_for(std::chrono::microseconds(2000 + delay(random)));
@@ -98,6 +123,19 @@ TEST(CrashDuringSave, EveryKillLeavesWholeDecks) {
             lastsaved = generation;
         close(fds[0]);
 
+        if (!damaged.empty()) {
+            // Killed before its first save, the damaged deck is still in place; after it, its
+            // copy must be there.
+            if (testsupport::readfile(dir / "vellumar.db") == damaged) continue;
+            ASSERT_TRUE(kept(dir, damaged)) << "kill " << kill << ": the damaged deck is lost";
+            const bool bakdamaged = testsupport::readfile(dir / "vellumar.bak") == damaged;
+            if (bakdamaged) {
+                ASSERT_GE(wholegeneration(dir, "vellumar.db"), lastsaved) << "kill " << kill;
+                lastsaved = wholegeneration(dir, "vellumar.db");
+                continue;
+            }
+            damaged.clear();
+        }
         const int db = wholegeneration(dir, "vellumar.db");
         const int bak = wholegeneration(dir, "vellumar.bak");
         ASSERT_GE(db, lastsaved) << "kill " << kill << ": vellumar.db is not whole or is older";

@@ -272,6 +272,19 @@ TEST_F(FailedSave, BackupCannotBeReplaced) {
     EXPECT_EQ(readfile(dir / "vellumar.bak" / "keep"), "x");
 }
 
+// Something else in the deck's place: the message names the deck, not the backup.
+TEST_F(FailedSave, DeckIsADirectory) {
+    fs::remove(dir / "vellumar.db");
+    fs::create_directory(dir / "vellumar.db");
+    const auto report = deck::savecards(table, dir.path());
+    EXPECT_FALSE(report.ok);
+    EXPECT_EQ(report.file, (dir / "vellumar.db").string());
+    EXPECT_EQ(report.reason, "Is a directory");
+    EXPECT_TRUE(table.deckchanged);
+    EXPECT_EQ(readfile(dir / "vellumar.bak"), bak);
+    EXPECT_EQ(files(dir), (std::vector<std::string>{"vellumar.bak", "vellumar.db"}));
+}
+
 TEST_F(FailedSave, ReadOnlyDirectory) {
     if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);

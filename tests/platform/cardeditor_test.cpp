@@ -121,6 +121,15 @@ private slots:
         QTest::newRow("emoji is one ?")
             << QByteArray() << -1 << -1 << "a\U0001F600b" << QByteArray("a?b");
         QTest::newRow("? counts against the limit") << xs(494) << -1 << -1 << "Ā€" << xs(494) + "?";
+        // An accent typed after its letter, as a keyboard with combining keys sends it.
+        QTest::newRow("accent composes with its letter")
+            << QByteArray() << -1 << -1 << "e\u0301te\u0300" << QByteArray("\xE9t\xE8");
+        QTest::newRow("accent composes at the limit")
+            << xs(494) << -1 << -1 << "e\u0301" << xs(494) + "\xE9";
+        QTest::newRow("accent over a selection")
+            << QByteArray("abc") << 1 << 3 << "\u0308" << QByteArray("\xE4");
+        QTest::newRow("accent with no letter of its own")
+            << QByteArray("q\r\n") << -1 << -1 << "\u0301q\u0301" << QByteArray("q\r\n?q?");
     }
 
     void typing() {
@@ -165,6 +174,9 @@ private slots:
                 << QString("€Ā\U0001F600") + QChar(0) + "x" + lonesurrogate
                 << QByteArray("\x80???x?");
             row("over-long card takes nothing") << route << xs(600) << -1 << -1 << "a" << xs(600);
+            row("accents composed with their letters")
+                << route << QByteArray() << -1 << -1 << "Cafe\u0301 n\u0303"
+                << QByteArray("Caf\xE9 \xF1");
             if (route == Route::drop) continue;  // a drop goes where the mouse is
             row("over a selection at the limit") << route << xs(495) << 0 << 3 << "abcd"
                                                  << "abc" + xs(492);
@@ -391,6 +403,7 @@ private slots:
         QCOMPARE(editor->firstdisplayedline(), "short");
         QCOMPARE(lines.mid(0, 40), QStringList(40, "short"));
         QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"last", ""}));
+        QCOMPARE(editor->linecount(), lines.size() - 1);  // the closing break adds none
         const QStringList wrapped = lines.mid(40, lines.size() - 42);
         QVERIFY(wrapped.size() > 2);
         QCOMPARE(wrapped.join(""), paragraph);
@@ -408,6 +421,15 @@ private slots:
         hidden.setcardtext(QByteArray(300, 'y').toStdString() + " z\r\nsecond");
         QCOMPARE(hidden.displayedlines(), (QStringList{QString(300, 'y') + " z", "second"}));
         QCOMPARE(hidden.firstdisplayedline(), QString(300, 'y') + " z");
+    }
+
+    void linecountleavesoutonlythelineafteraclosingbreak() {
+        const std::pair<const char*, int> cases[] = {
+            {"a\r\nb\r\n", 2}, {"a\r\nb", 2}, {"\r\n", 1}, {"a\r\n\r\n", 2}, {"", 0}};
+        for (const auto& [text, lines] : cases) {
+            load(*editor, text);
+            QCOMPARE(editor->linecount(), lines);
+        }
     }
 
     void emptyeditorshowsoneemptyline() {

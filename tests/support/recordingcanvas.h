@@ -10,9 +10,10 @@
 namespace testsupport {
 
 struct Drawn {
-    enum Kind { text, box, page } kind;
+    enum Kind { text, box, page } kind = text;
     int x = 0, y = 0;     // textout's point
     print::Rect rect{};   // drawtext's rectangle
+    int skiplines = 0;    // drawtext's lines left out
     std::string content;  // the text
     std::string fontname;
     int fontsize = 0;    // points, or 0 when the font was given by height
@@ -35,12 +36,17 @@ public:
     void setfontheight(int units) override { fontheight_ = units, size_ = 0; }
     void setalign(print::Align a) override { align_ = a; }
     void textout(int x, int y, const std::string& t) override {
-        drawn.push_back({Drawn::text, x, y, {}, t, font_, size_, fontheight_, align_});
+        drawn.push_back({Drawn::text, x, y, {}, 0, t, font_, size_, fontheight_, align_});
     }
-    void drawtext(const print::Rect& r, const std::string& t) override {
-        drawn.push_back({Drawn::box, 0, 0, r, t, font_, size_, fontheight_, align_});
+    using print::Canvas::drawtext;
+    void drawtext(const print::Rect& r, const std::string& t, int skip) override {
+        drawn.push_back({Drawn::box, 0, 0, r, skip, t, font_, size_, fontheight_, align_});
     }
-    void newpage() override { drawn.push_back({Drawn::page}); }
+    void newpage() override {
+        Drawn d;
+        d.kind = Drawn::page;
+        drawn.push_back(d);
+    }
 
     // What each page holds: the calls between page breaks.
     std::vector<std::vector<Drawn>> pages() const {

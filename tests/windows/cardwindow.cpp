@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 #include <stdexcept>
@@ -15,7 +17,8 @@
 #include "platform/cardeditor.h"
 #include "platform/guardedtabbar.h"
 
-CardWindow::CardWindow() {
+CardWindow::CardWindow(Boxes boxes) {
+    if (boxes == scriptedboxes) answers_.emplace();
     QApplication::setQuitOnLastWindowClosed(false);
     platform::setapplicationtitle("Vellumar v 2.0");  // as the main block does
     olddir_ = std::filesystem::current_path();
@@ -26,9 +29,9 @@ CardWindow::CardWindow() {
 CardWindow::~CardWindow() {
     if (form_ && form_->isVisible()) {
         if (form_->table.curcard == 0) form_->Abort1Click();
-        answers_.clear();
-        if (!form_->close()) {  // a save failed: close without it
-            answers_.push(platform::Answer::abort);
+        if (answers_) answers_->clear();
+        if (!form_->close() && answers_) {  // a save failed: close without it
+            answers_->push(platform::Answer::abort);
             form_->close();
         }
     }
@@ -52,10 +55,15 @@ void CardWindow::writeini(const std::string& text) {
     testsupport::writefile(dir_ / "vellumar.ini", text);
 }
 
-TForm1& CardWindow::open() {
+TForm1& CardWindow::create() {
     startingup = true;
     form_ = std::make_unique<TForm1>();
     startingup = false;
+    return *form_;
+}
+
+TForm1& CardWindow::open() {
+    if (!create().started()) throw std::runtime_error("the window refused to start");
     form_->show();
     if (!QTest::qWaitForWindowActive(form_.get()) ||
         !QTest::qWaitFor([this] { return form_->settled(); }))
@@ -66,14 +74,14 @@ TForm1& CardWindow::open() {
 
 QStringList CardWindow::boxtexts() {
     QStringList texts;
-    for (const auto& b : answers_.shown()) texts << b.text;
-    answers_.clear();
+    for (const auto& b : answers_->shown()) texts << b.text;
+    answers_->clear();
     return texts;
 }
 
 std::vector<platform::ShownBox> CardWindow::boxes() {
-    auto shown = answers_.shown();
-    answers_.clear();
+    auto shown = answers_->shown();
+    answers_->clear();
     return shown;
 }
 
@@ -162,6 +170,36 @@ void CardWindow::deactivate() {
     emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
 }
 
+void CardWindow::comeback() {
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    QCoreApplication::processEvents();  // the box waits for the activation to finish
+}
+
 bool CardWindow::closewindow() {
     return form_->close();
+}
+
+ModalDriver::ModalDriver(std::function<void(QWidget*)> act)
+    : act_(std::move(act)), timer_(new QTimer) {
+    timer_->setInterval(10);
+    QObject::connect(timer_, &QTimer::timeout, [this] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            if (++tries_ > 300) timer_->stop();
+            return;
+        }
+        timer_->stop();
+        ran_ = true;
+        act_(modal);
+        if (!modal->isVisible()) return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    timer_->start();
+}
+
+ModalDriver::~ModalDriver() {
+    delete timer_;
 }

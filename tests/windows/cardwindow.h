@@ -6,7 +6,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "tests/support/scratchdir.h"
 #include "windows/Main.h"
 
+class QTimer;
 class QWidget;
 
 namespace platform {
@@ -22,15 +25,18 @@ class GuardedTabBar;
 
 class CardWindow {
 public:
-    CardWindow();
+    enum Boxes { scriptedboxes, realboxes };
+    // With realboxes the message boxes are shown, and the test answers them itself.
+    explicit CardWindow(Boxes boxes = scriptedboxes);
     ~CardWindow();
 
     void writedeck(const std::vector<std::string>& cards);  // in table order or not
     void writeini(const std::string& text);
-    TForm1& open();  // as the main block does, and waits for the first activation
+    TForm1& create();  // as the main block does, without showing it
+    TForm1& open();    // as the main block does, and waits for the first activation
 
     TForm1& form() { return *form_; }
-    platform::ScriptedAnswers& answers() { return answers_; }
+    platform::ScriptedAnswers& answers() { return *answers_; }
     const testsupport::ScratchDir& dir() const { return dir_; }
 
     // The boxes shown so far, their texts and topics; clears the record.
@@ -55,6 +61,7 @@ public:
     bool editormenu(Qt::Key key);
     QStringList notebookcaptions() const;
     void deactivate();   // another program becomes active
+    void comeback();     // the user comes back from it
     bool closewindow();  // true when the window closed
 
 private:
@@ -62,8 +69,23 @@ private:
 
     testsupport::ScratchDir dir_;
     std::string olddir_;
-    platform::ScriptedAnswers answers_;
+    std::optional<platform::ScriptedAnswers> answers_;
     std::unique_ptr<TForm1> form_;
+};
+
+// Runs `act` on the next modal window from inside its own event loop, as soon as it is up, and
+// closes the window if `act` left it open, so that no test hangs on it. False until it has run.
+class ModalDriver {
+public:
+    explicit ModalDriver(std::function<void(QWidget* modal)> act);
+    ~ModalDriver();
+    bool ran() const { return ran_; }
+
+private:
+    std::function<void(QWidget*)> act_;
+    QTimer* timer_;
+    bool ran_ = false;
+    int tries_ = 0;
 };
 
 // Settings that start the window on card k.

@@ -30,9 +30,9 @@ struct EntryControls {
 
 EntryControls entrycontrols(TForm1& f) {
     EntryControls c;
-    c.off = {f.Main1->menuAction(), f.Add1, f.Delete1, f.Print2->menuAction(),
+    c.off = {f.Main1->menuAction(), f.Add1, f.Delete1, f.Search1, f.List1, f.Print2->menuAction(),
              f.Dial1->menuAction()};
-    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 13, 14})
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14})
         c.offbuttons << f.SpeedButton[static_cast<std::size_t>(n)];
     c.on = {f.CompleteEntry1,
             f.Abort1,
@@ -54,7 +54,7 @@ void expectentry(TForm1& f, bool entering) {
     QVERIFY(f.SpeedButton[12]->isEnabled());
     QVERIFY(f.Memo1->isEnabled() && f.TabSet1->isEnabled() && f.notebooktabs()->isEnabled());
     // Commands not built yet stay off either way.
-    QVERIFY(!f.Search1->isEnabled() && !f.SpeedButton[9]->isEnabled());
+    QVERIFY(!f.ImportMSCardFile1->isEnabled() && !f.SpeedButton[10]->isEnabled());
     QCOMPARE(f.table.curcard == 0, entering);
 }
 
@@ -325,8 +325,9 @@ private slots:
         QCOMPARE(w.deckfile(), fourcards);
         QCOMPARE(f.table.card(4), card("QAdams"));
 
-        w.deactivate();  // still blocked: told again
-        QCOMPARE(w.boxes().size(), std::size_t{1});
+        w.deactivate();  // still blocked, and told already
+        w.comeback();
+        QVERIFY(w.boxes().empty());
         // At close the user chooses: OK stays open with the cards.
         w.answers().push(Answer::ok);
         QVERIFY(!w.closewindow());
@@ -339,6 +340,53 @@ private slots:
         QCOMPARE(w.deckfile()[3], card("QAdams"));
         QCOMPARE(w.deckfile("vellumar.bak"), fourcards);
         QVERIFY(w.boxes().empty());
+    }
+
+    // A save that a switch to another program started and that fails does not pull the user
+    // back with a box at every switch: it is told once, when they come back, and not again
+    // until a save has worked. The title says the cards are not saved meanwhile. Saves the
+    // user asks for still say so at once.
+    void deactivationfailuresaretoldonceonreturn() {
+        CardWindow w;
+        w.writedeck(fourcards);
+        TForm1& f = w.open();
+        const QString saved = f.windowTitle();
+        std::filesystem::remove(w.dir() / "vellumar.bak");
+        std::filesystem::create_directories(w.dir() / "vellumar.bak" / "blocked");
+        w.type("Q");
+        for (int i = 0; i < 5; ++i) w.deactivate();
+        QVERIFY(w.boxes().empty());
+        QCOMPARE(f.windowTitle(), "Vellumar v 2.0 (cards not saved)");
+        w.comeback();
+        const QStringList told = w.boxtexts();
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told[0].startsWith("The cards could not be saved to vellumar.bak: "));
+        for (int i = 0; i < 3; ++i) {
+            w.deactivate();
+            w.comeback();
+        }
+        QVERIFY(w.boxes().empty());
+        w.type("R");
+        w.clickbutton(5);  // a commit the user makes is told at once
+        QCOMPARE(w.boxes().size(), std::size_t{1});
+
+        std::filesystem::remove_all(w.dir() / "vellumar.bak");
+        w.deactivate();
+        QCOMPARE(f.windowTitle(), saved);
+        QVERIFY(!f.table.deckchanged);
+        QCOMPARE(w.deckfile()[3], card("QRAdams"));
+        w.comeback();
+        QVERIFY(w.boxes().empty());
+
+        // Once a save has worked, the next failure is news again.
+        std::filesystem::remove(w.dir() / "vellumar.bak");
+        std::filesystem::create_directories(w.dir() / "vellumar.bak" / "blocked");
+        w.type("S");
+        w.deactivate();
+        QVERIFY(w.boxes().empty());
+        w.comeback();
+        QCOMPARE(w.boxes().size(), std::size_t{1});
+        std::filesystem::remove_all(w.dir() / "vellumar.bak");
     }
 };
 

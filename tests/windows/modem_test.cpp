@@ -67,13 +67,17 @@ private slots:
         w.writedeck({card("Adams")});
         w.writeini(lastcardsettings(1));
         TForm1& f = w.open();
-        QString shown, caption;
+        QString shown, caption, pasted;
         QStringList entries;
         bool openafter = true;
         WhenModal<TForm13> setup([&](TForm13& s) {
             shown = s.ComboBox1->currentText();
             caption = s.windowTitle();
             for (int i = 0; i < s.ComboBox1->count(); ++i) entries << s.ComboBox1->itemText(i);
+            s.ComboBox1->lineEdit()->clear();
+            QApplication::clipboard()->setText("ttyS1\n[Position]");
+            s.ComboBox1->lineEdit()->paste();
+            pasted = s.ComboBox1->currentText();
             typeport(s, QString::fromStdString(peer.port()));
             click(s.BitBtn1);
             openafter = s.isVisible();
@@ -83,6 +87,7 @@ private slots:
         QCOMPARE(caption, "Modem Setup");
         QCOMPARE(shown, "COM1");  // the first run's port
         QCOMPARE(entries.mid(0, 4), QStringList({"COM1", "COM2", "COM3", "COM4"}));
+        QCOMPARE(pasted, "ttyS1 [Position]");  // the name is stored as one line
         QVERIFY(!openafter);
         QCOMPARE(f.commport, peer.port());
         QVERIFY(w.settings().find("[Comm Port]\nPort=" + peer.port() + "\n") != std::string::npos);

@@ -22,6 +22,14 @@ std::string inifor(int lastcard) {
            std::to_string(lastcard) + "\n";
 }
 
+// The name of the copy kept of a damaged deck, or empty.
+std::string keptcopy(const CardWindow& w) {
+    for (const auto& e : std::filesystem::directory_iterator(w.dir().path()))
+        if (e.path().filename().string().starts_with("vellumar.db.damaged-"))
+            return e.path().filename();
+    return {};
+}
+
 }  // namespace
 
 class StartupTest : public QObject {
@@ -253,6 +261,10 @@ private slots:
                 texts[0].startsWith("The deck file vellumar.db is damaged: the length of record "
                                     "3 at byte 16 is cut short."));
             QCOMPARE(f.table.numcards, 2);
+            // The warning names the copy kept of the file as it was.
+            const std::string kept = keptcopy(w);
+            QVERIFY(!kept.empty());
+            QVERIFY(texts[0].contains(QString::fromStdString(kept)));
         }
         {
             CardWindow w;
@@ -265,9 +277,65 @@ private slots:
             QVERIFY(
                 texts[0].startsWith("The deck file vellumar.db holds 2 cards more than the "
                                     "5000 a deck can hold"));
+            QVERIFY(texts[0].contains(QString::fromStdString(keptcopy(w))));
             QCOMPARE(f.table.numcards, 5000);
             QVERIFY(!f.table.deckchanged);
         }
+    }
+
+    // 1000 cards, record 11 running past the end: ten load. However often the deck is saved
+    // afterwards, the file as it was stays whole under the name the warning gave.
+    void adamageddeckoutlivesthesaves() {
+        CardWindow w;
+        std::vector<std::string> many;
+        for (int i = 0; i < 1000; ++i) many.push_back(card("Card " + std::to_string(1000 + i)));
+        w.writedeck(many);
+        std::string bytes = testsupport::readfile(w.dir() / "vellumar.db");
+        bytes[10 * 14] = '\xFF';  // each record is 2 + 12 bytes
+        bytes[10 * 14 + 1] = '\x7F';
+        testsupport::writefile(w.dir() / "vellumar.db", bytes);
+        TForm1& f = w.open();
+        const QStringList texts = w.boxtexts();
+        QCOMPARE(f.table.numcards, 10);
+        const std::string kept = keptcopy(w);
+        QCOMPARE(texts.size(), 1);
+        QVERIFY(texts[0].contains(QString::fromStdString(kept)));
+        w.type("Q");
+        w.deactivate();
+        w.deactivate();
+        w.clickbutton(5);
+        QCOMPARE(w.deckfile().size(), std::size_t{10});
+        QCOMPARE(w.deckfile("vellumar.bak").size(), std::size_t{10});
+        QVERIFY(testsupport::readfile(w.dir() / kept) == bytes);
+    }
+
+    // A deck that is there but cannot be read is told with its path and the reason, and the
+    // program ends without writing anything: no settings, no deck, no backup.
+    void unreadabledeckendstheprogram() {
+        CardWindow w;
+        std::filesystem::create_directory(w.dir() / "vellumar.db");
+        TForm1& f = w.create();
+        QVERIFY(!f.started());
+        const QStringList texts = w.boxtexts();
+        QCOMPARE(texts.size(), 1);
+        QCOMPARE(texts[0], "The deck file " + QString::fromStdString(homedir) +
+                               "/vellumar.db cannot be read: Is a directory.\n\nVellumar ends "
+                               "without changing it. Make it a file you may read, or move it "
+                               "away, and start Vellumar again.");
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(w.dir().path()))
+            names.push_back(e.path().filename());
+        QCOMPARE(names, std::vector<std::string>{"vellumar.db"});
+    }
+
+    // Only a deck that is missing (or a link to nothing) starts an empty deck.
+    void alinktonothingisamissingdeck() {
+        CardWindow w;
+        std::filesystem::create_symlink(w.dir() / "elsewhere.db", w.dir() / "vellumar.db");
+        TForm1& f = w.open();
+        QCOMPARE(w.boxtexts(), QStringList{"Vellumar file not present. Program will run without "
+                                           "a current file"});
+        QCOMPARE(f.table.curcard, 0);
     }
 
     void settingsthatcannotbewrittenaretoldonce() {
@@ -313,10 +381,10 @@ private slots:
         }
         QCOMPARE(f.SpeedButton[12]->toolTip(), "End new card entry");
         // Commands whose windows are not part of the program yet stay off.
-        QVERIFY(!f.Search1->isEnabled() && !f.PrintCard1->isEnabled() && !f.About1->isEnabled());
-        QVERIFY(!f.SpeedButton[9]->isEnabled());
+        QVERIFY(!f.ImportMSCardFile1->isEnabled() && !f.SpeedButton[10]->isEnabled());
         QVERIFY(f.Exit1->isEnabled() && f.Add1->isEnabled() && f.Cut1->isEnabled());
         QVERIFY(f.SpeedButton[11]->isEnabled() && f.DialPhone1->isEnabled());
+        QVERIFY(f.PrintCard1->isEnabled() && f.SpeedButton[9]->isEnabled());
         // The 27 letters share the strip, none hidden.
         QCOMPARE(f.TabSet1->count(), 27);
         QVERIFY(f.TabSet1->tabRect(26).right() <= f.TabSet1->width());

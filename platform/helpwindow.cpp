@@ -1,0 +1,111 @@
+#include "platform/helpwindow.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+static void loadhelppages() {
+    Q_INIT_RESOURCE(help);
+}
+
+namespace platform {
+
+namespace {
+
+struct Topic {
+    int number;
+    const char* page;
+};
+
+// Where each topic is told. The anchors on the pages are named "topicN".
+constexpr Topic topics[] = {
+    {1, "cardwindow"}, {6, "finding"}, {13, "files"}, {14, "printing"}, {15, "cards"},
+    {16, "cards"},     {17, "cards"},  {18, "cards"}, {19, "labels"},   {20, "dialing"},
+};
+
+}  // namespace
+
+QUrl HelpWindow::contentsurl() {
+    return QUrl("qrc:/help/index.html");
+}
+
+QUrl HelpWindow::topicurl(int topic) {
+    for (const Topic& t : topics) {
+        if (t.number == topic)
+            return QUrl(QString("qrc:/help/%1.html#topic%2").arg(t.page).arg(topic));
+    }
+    return contentsurl();
+}
+
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    loadhelppages();
+    setObjectName("HelpWindow");
+    setWindowTitle("Vellumar Help");
+    // The help stays open beside the program, but it alone does not keep the program running.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(600, 520);
+
+    auto button = [this](const char* name, const char* text, const char* icon) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(name);
+        b->setText(text);
+        b->setIcon(QIcon::fromTheme(icon));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setAutoRaise(true);
+        return b;
+    };
+    contents_ = button("Contents", "&Contents", "go-home");
+    back_ = button("Back", "&Back", "go-previous");
+    forward_ = button("Forward", "&Forward", "go-next");
+
+    browser_ = new QTextBrowser(this);
+    browser_->setObjectName("HelpBrowser");
+    browser_->setOpenLinks(true);
+    browser_->setOpenExternalLinks(true);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(contents_);
+    bar->addWidget(back_);
+    bar->addWidget(forward_);
+    bar->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(bar);
+    layout->addWidget(browser_);
+
+    back_->setEnabled(false);
+    forward_->setEnabled(false);
+    connect(contents_, &QToolButton::clicked, this, &HelpWindow::showcontents);
+    connect(back_, &QToolButton::clicked, browser_, &QTextBrowser::backward);
+    connect(forward_, &QToolButton::clicked, browser_, &QTextBrowser::forward);
+    connect(browser_, &QTextBrowser::backwardAvailable, back_, &QToolButton::setEnabled);
+    connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QToolButton::setEnabled);
+}
+
+void HelpWindow::showtopic(int topic) {
+    open(topicurl(topic));
+}
+
+void HelpWindow::showcontents() {
+    open(contentsurl());
+}
+
+void HelpWindow::open(const QUrl& url) {
+    browser_->setSource(url);
+    // Asked for from a modal box, the help must take input while the box waits: a window that
+    // belongs to the box is not blocked by it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        winId();
+        windowHandle()->setTransientParent(modal->windowHandle());
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#include "platform/printer.h"
+
+#include <QPageRanges>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <memory>
+
+#include "platform/printsetupdialog.h"
+
+namespace platform {
+
+namespace {
+
+DialogRunner& runner() {
+    static DialogRunner r;
+    return r;
+}
+
+}  // namespace
+
+QPrinter& Printer() {
+    static const std::unique_ptr<QPrinter> printer =
+        std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer;
+}
+
+void setdialogrunner(DialogRunner r) {
+    runner() = std::move(r);
+}
+
+bool rundialog(QDialog& dialog) {
+    // A copy, in case the runner replaces itself.
+    const DialogRunner r = runner();
+    if (r) return r(dialog);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool runprintersetup(QWidget* parent) {
+    PrintSetupDialog dialog(Printer(), parent);
+    if (!rundialog(dialog)) return false;
+    dialog.apply();
+    return true;
+}
+
+std::optional<PrintChoice> runprintdialog(QWidget* parent, int maxpage) {
+    static PrintChoice last;
+    QPrinter& printer = Printer();
+    printer.setCopyCount(last.copies);
+    printer.setCollateCopies(last.collate);
+    printer.setPrintRange(last.all ? QPrinter::AllPages : QPrinter::PageRange);
+    if (last.from > 0 && last.from <= last.to) printer.setFromTo(last.from, last.to);
+
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                      QAbstractPrintDialog::PrintCollateCopies |
+                      QAbstractPrintDialog::PrintShowPageSize);
+    dialog.setMinMax(0, maxpage);
+    if (!rundialog(dialog)) return std::nullopt;
+
+    PrintChoice choice;
+    choice.all = printer.printRange() != QPrinter::PageRange;
+    if (!choice.all) {
+        // One run of cards. Several ranges are none, and stay 0 to 0, which is refused.
+        const QList<QPageRanges::Range> ranges = printer.pageRanges().toRangeList();
+        if (ranges.size() == 1) {
+            choice.from = ranges.front().from;
+            choice.to = ranges.front().to;
+        }
+    }
+    choice.copies = std::max(printer.copyCount(), 1);
+    choice.collate = printer.collateCopies();
+    last = choice;
+    printer.setCopyCount(1);
+    return choice;
+}
+
+}  // namespace platform

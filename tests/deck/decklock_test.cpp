@@ -1,0 +1,77 @@
+// One running program per deck: the lock refuses a second holder, and goes with its process.
+// Once it holds the lock, a program may clear what killed saves left behind.
+#include "deck/decklock.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "deck/deckfile.h"
+#include "tests/support/scratchdir.h"
+
+namespace {
+
+using deck::DeckLock;
+using testsupport::ScratchDir;
+namespace fs = std::filesystem;
+
+TEST(DeckLock, OneHolderAtATime) {
+    ScratchDir dir, other;
+    std::optional<DeckLock> first(std::in_place, dir.path());
+    EXPECT_EQ(first->state(), DeckLock::State::held);
+    EXPECT_EQ(DeckLock(dir.path()).state(), DeckLock::State::inuse);
+    EXPECT_EQ(DeckLock(other.path()).state(), DeckLock::State::held);  // another deck
+    first.reset();
+    EXPECT_EQ(DeckLock(dir.path()).state(), DeckLock::State::held);
+}
+
+// A holder killed outright leaves nothing that blocks the next one.
+TEST(DeckLock, GoesWithAKilledProcess) {
+    ScratchDir dir;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const DeckLock lock(dir.path());
+        const char held = lock.state() == DeckLock::State::held ? 'y' : 'n';
+        if (write(ready[1], &held, 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char held = 0;
+    ASSERT_EQ(read(ready[0], &held, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(held, 'y');
+    EXPECT_EQ(DeckLock(dir.path()).state(), DeckLock::State::inuse);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(DeckLock(dir.path()).state(), DeckLock::State::held);
+}
+
+TEST(Leftovers, OnlyTheTemporaryFilesOfSavesGo) {
+    ScratchDir dir;
+    for (const char* name :
+         {"vellumar.db.new-4711-1", "vellumar.db.new-4711-2", "vellumar.bak.new-4711-3",
+          "vellumar.db", "vellumar.bak", "vellumar.db.damaged-20261220-120000", "vellumar.ini",
+          "vellumar.db.newer", "notes.db.new-1-1"})
+        testsupport::writefile(dir / name, "x");
+    fs::create_directory(dir / "vellumar.db.new-1-9");  // not ours to remove
+    deck::removeleftovers(dir.path());
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"notes.db.new-1-1", "vellumar.bak", "vellumar.db",
+                                              "vellumar.db.damaged-20261220-120000",
+                                              "vellumar.db.new-1-9", "vellumar.db.newer",
+                                              "vellumar.ini"}));
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// The help pages: every topic the program gives has its place, every link leads somewhere, and
+// the window moves between them.
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QtTest>
+
+#include "platform/helpwindow.h"
+
+using platform::HelpWindow;
+
+namespace {
+
+QString page(const QUrl& url) {
+    QFile f(":" + url.path());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+bool hasanchor(const QString& html, const QString& name) {
+    return html.contains(QString("<a name=\"%1\">").arg(name));
+}
+
+}  // namespace
+
+class HelpWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everytopichasitsplace() {
+        HelpWindow help;  // loads the pages
+        for (int topic : {1, 6, 13, 14, 15, 16, 17, 18, 19, 20}) {
+            const QUrl url = HelpWindow::topicurl(topic);
+            QVERIFY2(url != HelpWindow::contentsurl(), qPrintable(QString::number(topic)));
+            QCOMPARE(url.fragment(), QString("topic%1").arg(topic));
+            QVERIFY2(hasanchor(page(url), url.fragment()), qPrintable(url.toString()));
+        }
+        QCOMPARE(HelpWindow::topicurl(0), HelpWindow::contentsurl());
+        QCOMPARE(HelpWindow::topicurl(7), HelpWindow::contentsurl());
+    }
+
+    void everylinkleadssomewhere() {
+        HelpWindow help;
+        const QStringList pages = QDir(":/help").entryList({"*.html"});
+        QVERIFY(pages.contains("index.html"));
+        const QRegularExpression href("href=\"([^\"]*)\"");
+        for (const QString& name : pages) {
+            const QUrl base("qrc:/help/" + name);
+            const QString html = page(base);
+            QVERIFY2(html.contains("<h1>"), qPrintable(name));
+            for (auto m = href.globalMatch(html); m.hasNext();) {
+                const QUrl target = base.resolved(QUrl(m.next().captured(1)));
+                const QString text = page(target);
+                QVERIFY2(!text.isEmpty(), qPrintable(name + " -> " + target.toString()));
+                if (target.hasFragment())
+                    QVERIFY2(hasanchor(text, target.fragment()),
+                             qPrintable(name + " -> " + target.toString()));
+            }
+        }
+    }
+
+    void contentsbackandforward() {
+        HelpWindow help;
+        help.showtopic(17);
+        QVERIFY(help.isVisible());
+        QCOMPARE(help.browser()->source(), HelpWindow::topicurl(17));
+        QVERIFY(help.browser()->toPlainText().contains("Adding a card"));
+        auto* contents = help.findChild<QToolButton*>("Contents");
+        auto* back = help.findChild<QToolButton*>("Back");
+        auto* forward = help.findChild<QToolButton*>("Forward");
+        QTest::mouseClick(contents, Qt::LeftButton);
+        QCOMPARE(help.browser()->source(), HelpWindow::contentsurl());
+        QVERIFY(back->isEnabled());
+        QTest::mouseClick(back, Qt::LeftButton);
+        QCOMPARE(help.browser()->source(), HelpWindow::topicurl(17));
+        QVERIFY(forward->isEnabled());
+        help.close();
+    }
+};
+
+QTEST_MAIN(HelpWindowTest)
+#include "helpwindow_test.moc"

@@ -1,0 +1,248 @@
+// The card window's smaller commands: the clipboard within the card's limit, always on top, the
+// card font, the about box and the help.
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QWindow>
+
+#include "platform/cardeditor.h"
+#include "platform/helpwindow.h"
+#include "tests/windows/cardwindow.h"
+#include "windows/Aboutbox.h"
+#include "windows/Search.h"
+
+namespace {
+
+const std::vector<std::string> twocards = {card("Adams\r\n12 Elm Rd"), card("Baker")};
+
+QPushButton* dialogbutton(QWidget* dialog, QDialogButtonBox::StandardButton which) {
+    for (auto* box : dialog->findChildren<QDialogButtonBox*>()) {
+        if (QPushButton* b = box->button(which)) return b;
+    }
+    return nullptr;
+}
+
+QUrl helpshown(TForm1& f) {
+    return f.help()->isVisible() ? f.help()->browser()->source() : QUrl();
+}
+
+}  // namespace
+
+class ConveniencesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QApplication::clipboard()->clear(); }
+
+    // Cut, Copy and Paste from the menu and the buttons; a paste stops at the card's limit.
+    void clipboardwithinthelimit() {
+        const std::string long490 = std::string(488, 'x') + "\r\n";  // 490 characters
+        CardWindow w;
+        w.writedeck({long490, card("Zed")});
+        TForm1& f = w.open();
+        QClipboard* clip = QApplication::clipboard();
+
+        clip->setText("keep");
+        QVERIFY(w.menucommand('E', 'C'));  // Copy with nothing selected
+        QCOMPARE(clip->text(), "keep");
+        QVERIFY(!f.Memo1->modified());
+
+        clip->setText("0123456789");
+        f.Memo1->moveCursor(QTextCursor::End);
+        QVERIFY(w.menucommand('E', 'P'));
+        QCOMPARE(f.Memo1->cardlength(), 495);
+        QVERIFY(f.Memo1->cardtext().ends_with("\r\n01234"));
+        QVERIFY(f.Memo1->modified());
+        w.clickbutton(8);  // Paste again: the card is full
+        QCOMPARE(f.Memo1->cardlength(), 495);
+
+        // Cut frees room that Paste may fill, a line break counting two.
+        QTextCursor c = f.Memo1->textCursor();
+        c.setPosition(0);
+        c.setPosition(3, QTextCursor::KeepAnchor);
+        f.Memo1->setTextCursor(c);
+        w.clickbutton(6);
+        QCOMPARE(clip->text(), "xxx");
+        QCOMPARE(f.Memo1->cardlength(), 492);
+        clip->setText("a\nbcd");
+        w.clickbutton(8);
+        QCOMPARE(f.Memo1->cardlength(), 495);
+        QVERIFY(f.Memo1->cardtext().starts_with("a\r\nxx"));  // "bcd" did not fit
+
+        // Copy from the button, and the edits are stored when the card is left.
+        c = f.Memo1->textCursor();
+        c.setPosition(0);
+        c.setPosition(3, QTextCursor::KeepAnchor);
+        f.Memo1->setTextCursor(c);
+        w.clickbutton(7);
+        QCOMPARE(clip->text(), "a\nx");
+        w.clickbutton(5);
+        QCOMPARE(w.deckfile()[0].substr(0, 5), "a\r\nxx");
+        QCOMPARE(w.deckfile()[0].size(), std::size_t{497});
+    }
+
+    // The first use keeps the window above the others, the second ends that; the window keeps
+    // its place and size, and the item's caption says what it will do.
+    void alwaysontoptwice() {
+        CardWindow w;
+        w.writedeck(twocards);
+        TForm1& f = w.open();
+        const QRect before = f.frameGeometry();
+        QCOMPARE(f.AlwaysonTop1->text(), "&Always on Top");
+        QVERIFY(!f.ontop);
+
+        QVERIFY(w.menucommand('M', 'A'));
+        QVERIFY(f.ontop);
+        QCOMPARE(f.AlwaysonTop1->text(), "Resume &Normal Pos.");
+        QVERIFY(f.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(f.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(f.isVisible());
+        QCOMPARE(f.frameGeometry(), before);
+
+        QVERIFY(w.menucommand('M', 'N'));
+        QVERIFY(!f.ontop);
+        QCOMPARE(f.AlwaysonTop1->text(), "&Always on Top");
+        QVERIFY(!f.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(!f.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(f.frameGeometry(), before);
+        QVERIFY(f.isVisible());
+    }
+
+    // Cancel leaves the card font as it was and still writes the settings; OK takes the font.
+    void setfont_data() {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("OK") << true;
+    }
+
+    void setfont() {
+        QFETCH(bool, accept);
+        CardWindow w;
+        w.writedeck(twocards);
+        const std::string ini = "[Position]\nTop=0\n[Params]\nLastCard=2\n";
+        w.writeini(ini);
+        TForm1& f = w.open();
+        QCOMPARE(w.settings(), ini);
+        const QFont before = f.Memo1->font();
+        bool fontdialog = false;
+        ModalDriver driver([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFontDialog*>(modal);
+            if (!dialog) return;
+            fontdialog = true;
+            QCOMPARE(dialog->currentFont().family(), before.family());
+            if (accept) {
+                QFont chosen("Liberation Serif");
+                chosen.setPointSize(14);
+                chosen.setBold(true);
+                chosen.setUnderline(true);
+                dialog->setCurrentFont(chosen);
+            }
+            QTest::mouseClick(
+                dialogbutton(dialog, accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                Qt::LeftButton);
+        });
+        QVERIFY(w.menucommand('M', 'F'));
+        QVERIFY(fontdialog);
+        const std::string written = w.settings();
+        QVERIFY(written != ini);
+        QVERIFY(written.find("LastCard=2") != std::string::npos);
+        QVERIFY(written.find("[Font]") != std::string::npos);
+        if (accept) {
+            QCOMPARE(f.Memo1->font().family(), "Liberation Serif");
+            QVERIFY(f.Memo1->font().bold() && f.Memo1->font().underline());
+            for (const char* line : {"Name=Liberation Serif\n", "Size=14\n", "Style1=fsbold\n",
+                                     "Style3=fsunderline\n", "Style2=\n", "Pitch=fpdefault\n"})
+                QVERIFY2(written.find(line) != std::string::npos, line);
+        } else {
+            QCOMPARE(f.Memo1->font(), before);
+            QVERIFY(written.find("Name=System\n") != std::string::npos);
+            QVERIFY(written.find("Size=10\n") != std::string::npos);
+        }
+    }
+
+    void aboutbox() {
+        CardWindow w;
+        w.writedeck(twocards);
+        TForm1& f = w.open();
+        QString product, version, folder;
+        QUrl help;
+        ModalDriver driver([&](QWidget* modal) {
+            auto* box = qobject_cast<TAboutBox1*>(modal);
+            if (!box) return;
+            QVERIFY(QTest::qWaitFor([&] { return box->ProductName->text() != "Vellumar 2.0"; }));
+            product = box->ProductName->text();
+            version = box->Version->text();
+            folder = box->Folder->text();
+            QCOMPARE(box->size(), QSize(325, 213));
+            QVERIFY(box->OKButton->hasFocus());
+            QTest::keyClick(box, Qt::Key_F1);
+            help = helpshown(f);
+            QTest::mouseClick(box->OKButton, Qt::LeftButton);
+        });
+        QVERIFY(w.menucommand('H', 'A'));
+        QVERIFY(driver.ran());
+        QCOMPARE(product, "Vellumar 2.06");
+        QCOMPARE(version, "");
+        QVERIFY(folder.contains(QString::fromStdString(w.dir().path().string())));
+        QCOMPARE(help, platform::HelpWindow::topicurl(6));
+        QVERIFY(!AboutBox1->isVisible());
+        QCOMPARE(AboutBox1->result(), QDialog::Accepted);
+        QVERIFY(w.boxtexts().isEmpty());
+    }
+
+    // F1 in the card window is topic 1; Help > Index is the contents.
+    void helpfromthecardwindow() {
+        CardWindow w;
+        w.writedeck(twocards);
+        TForm1& f = w.open();
+        QVERIFY(!f.help()->isVisible());
+        QTest::keyClick(f.Memo1, Qt::Key_F1);
+        QCOMPARE(helpshown(f), platform::HelpWindow::topicurl(1));
+        QVERIFY(f.help()->browser()->toPlainText().contains("card window"));
+        QVERIFY(!f.Memo1->modified());
+        f.help()->close();
+        QVERIFY(w.menucommand('H', 'I'));
+        QCOMPARE(helpshown(f), platform::HelpWindow::contentsurl());
+    }
+
+    // F1 in a real box opens that box's topic, and the help takes input while the box waits.
+    void fonearnamessagebox() {
+        CardWindow w(CardWindow::realboxes);
+        w.writedeck(twocards);
+        TForm1& f = w.open();
+        QVERIFY(w.menucommand('C', 'S'));
+        TForm4& s = *Form4;
+        s.Edit1->setText("nowhere");
+        QString text;
+        QUrl help;
+        bool helpusable = false;
+        ModalDriver driver([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box) return;
+            text = box->text();
+            QTest::keyClick(box->focusWidget(), Qt::Key_F1);
+            help = helpshown(f);
+            auto* contents = f.help()->findChild<QToolButton*>("Contents");
+            QTest::mouseClick(contents, Qt::LeftButton);
+            helpusable = helpshown(f) == platform::HelpWindow::contentsurl();
+            QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+        });
+        QTest::mouseClick(s.BitBtn1, Qt::LeftButton);
+        QVERIFY(driver.ran());
+        QCOMPARE(text, "The specified string was not found.");
+        QCOMPARE(help, platform::HelpWindow::topicurl(6));
+        QVERIFY(helpusable);
+        QVERIFY(f.help()->isVisible());
+    }
+};
+
+QTEST_MAIN(ConveniencesTest)
+#include "conveniences_test.moc"

@@ -1,0 +1,291 @@
+// The search window and the card list over the card window: finding a text in the stored cards,
+// choosing a card from the list, and what either does to the typing on the card shown.
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "platform/cardeditor.h"
+#include "platform/guardedtabbar.h"
+#include "tests/windows/cardwindow.h"
+#include "windows/Search.h"
+#include "windows/list.h"
+
+namespace {
+
+// Baker and Clark hold "Main St", Clark on its third line.
+const std::vector<std::string> threecards = {card("Adams\r\n12 Elm Rd"), card("Baker\r\n3 Main St"),
+                                             card("Clark\r\nOak Lane\r\n40 Main St")};
+
+const QString notfound = "The specified string was not found.";
+
+const QString entryerror =
+    "You must complete editing the new card before taking this action.\nEither complete the "
+    "entry (Book Button) or abort (Menu Cards\\Abort).";
+
+// The window itself, not one of its own windows.
+bool isactive(QWidget* window) {
+    return QTest::qWaitFor([&] { return QApplication::activeWindow() == window; });
+}
+
+TForm4& opensearch(CardWindow& w) {
+    if (!w.menucommand('C', 'S')) throw std::runtime_error("Cards > Search did not run");
+    TForm4& s = *Form4;
+    if (!isactive(&s)) throw std::runtime_error("no search window");
+    return s;
+}
+
+TForm2& openlist(CardWindow& w) {
+    if (!w.menucommand('C', 'L')) throw std::runtime_error("Cards > List did not run");
+    TForm2& l = *Form2;
+    if (!isactive(&l)) throw std::runtime_error("no card list");
+    return l;
+}
+
+void search(TForm4& s, const QString& text, QPushButton* button) {
+    s.Edit1->clear();
+    s.Edit1->insert(text);  // what typing gives; QTest types Latin-1 only
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QStringList lines(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+}
+
+}  // namespace
+
+class SearchTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // First, next, and the next that is not there; the text selected where it stands on the
+    // card, line breaks and all.
+    void findfirstandnext() {
+        CardWindow w;
+        w.writedeck(threecards);
+        TForm1& f = w.open();
+        TForm4& s = opensearch(w);
+        QCOMPARE(s.windowTitle(), "Search for:");
+        // Over the lower part of the card window.
+        QCOMPARE(s.frameGeometry().left(), f.frameGeometry().left());
+        QCOMPARE(s.frameGeometry().top(), f.frameGeometry().bottom() + 1 - 115);
+
+        search(s, "Main St", s.BitBtn1);
+        QCOMPARE(f.table.curcard, 2);
+        QCOMPARE(f.Label3->text(), "2");
+        QCOMPARE(f.TabSet1->currentIndex(), 2);  // B
+        QCOMPARE(f.Memo1->textCursor().selectedText(), "Main St");
+        QCOMPARE(f.Memo1->textCursor().selectionStart(), 8);  // "Baker\n3 "
+        QVERIFY(isactive(&f));
+        QVERIFY(f.Memo1->hasFocus());
+        QVERIFY(s.isVisible());
+
+        QTest::mouseClick(s.BitBtn2, Qt::LeftButton);
+        QCOMPARE(f.table.curcard, 3);
+        // The card holds CR LF; the editor shows one character for each break.
+        QCOMPARE(f.Memo1->textCursor().selectionStart(), 18);  // "Clark\nOak Lane\n40 "
+        QCOMPARE(f.Memo1->textCursor().selectedText(), "Main St");
+
+        QTest::mouseClick(s.BitBtn2, Qt::LeftButton);
+        const auto boxes = w.boxes();
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QCOMPARE(boxes[0].text, notfound);
+        QCOMPARE(boxes[0].caption, "Warning");
+        QCOMPARE(boxes[0].helptopic, 6);
+        QCOMPARE(f.table.curcard, 3);
+        QCOMPARE(f.Label3->text(), "3");
+        QCOMPARE(f.Memo1->textCursor().selectedText(), "Main St");
+        QVERIFY(w.deckfile() == threecards);  // searching writes nothing
+
+        // Cancel hides the window; the text is there at the next opening.
+        QTest::mouseClick(s.BitBtn3, Qt::LeftButton);
+        QVERIFY(!s.isVisible());
+        opensearch(w);
+        QCOMPARE(s.Edit1->text(), "Main St");
+        QTest::keyClick(s.Edit1, Qt::Key_Return);  // Find First is the default button
+        QCOMPARE(f.table.curcard, 2);
+    }
+
+    void nothingfound_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<bool>("next");
+        QTest::newRow("another case") << "main st" << 1 << false;
+        QTest::newRow("empty text") << "" << 2 << false;
+        QTest::newRow("next from the last card") << "Adams" << 3 << true;
+        QTest::newRow("next, only earlier cards hold it") << "Baker" << 2 << true;
+        QTest::newRow("no byte in the code page") << "Main\u0141St" << 1 << false;
+    }
+
+    void nothingfound() {
+        QFETCH(QString, text);
+        QFETCH(int, start);
+        QFETCH(bool, next);
+        CardWindow w;
+        w.writedeck(threecards);
+        w.writeini(lastcardsettings(start));
+        TForm1& f = w.open();
+        TForm4& s = opensearch(w);
+        search(s, text, next ? s.BitBtn2 : s.BitBtn1);
+        QCOMPARE(w.boxtexts(), QStringList{notfound});
+        QCOMPARE(f.table.curcard, start);
+        QCOMPARE(f.Memo1->cardtext(), threecards[static_cast<std::size_t>(start - 1)]);
+    }
+
+    // The field takes 100 characters, typed or pasted.
+    void searchtextlimit() {
+        CardWindow w;
+        w.writedeck(threecards);
+        w.open();
+        TForm4& s = opensearch(w);
+        QTest::keyClicks(s.Edit1, QString(120, 'x'));
+        QCOMPARE(s.Edit1->text(), QString(100, 'x'));
+        s.Edit1->clear();
+        QApplication::clipboard()->setText(QString(60, 'a') + QString(60, 'b'));
+        QTest::keyClicks(s.Edit1, "Q");
+        QTest::keySequence(s.Edit1, QKeySequence::Paste);
+        QCOMPARE(s.Edit1->text(), "Q" + QString(60, 'a') + QString(39, 'b'));
+    }
+
+    // Typing on the card shown is stored before the search; an edit that moves the card moves
+    // the start of Find Next with it.
+    void typingkeptwhensearching() {
+        CardWindow w;
+        w.writedeck(threecards);
+        TForm1& f = w.open();
+        f.Memo1->moveCursor(QTextCursor::Start);
+        w.type("Zed ");  // "Zed Adams" sorts last
+        TForm4& s = opensearch(w);
+        search(s, "Main St", s.BitBtn2);
+        QCOMPARE(w.boxtexts(), QStringList{notfound});  // nothing after the last card
+        QCOMPARE(f.table.curcard, 3);
+        const std::vector<std::string> stored = {threecards[1], threecards[2],
+                                                 card("Zed Adams\r\n12 Elm Rd")};
+        QVERIFY(w.deckfile() == stored);
+        QCOMPARE(f.Memo1->cardtext(), card("Zed Adams\r\n12 Elm Rd"));
+
+        // Find First from a card typed on and not moved: stored, then the first hit shown.
+        f.Memo1->moveCursor(QTextCursor::End);
+        w.type("Main St");
+        QTest::mouseClick(s.BitBtn1, Qt::LeftButton);
+        QCOMPARE(f.table.curcard, 1);
+        QCOMPARE(w.deckfile()[2], card("Zed Adams\r\n12 Elm Rd\r\nMain St"));
+        QVERIFY(w.boxtexts().isEmpty());
+    }
+
+    // During entry the window stays open, but it would drop the new card: it refuses.
+    void refusedduringentry() {
+        CardWindow w;
+        w.writedeck(threecards);
+        TForm1& f = w.open();
+        TForm4& s = opensearch(w);
+        s.Edit1->setText("Main St");
+        w.clickbutton(13);  // New card
+        w.type("Newman");
+        for (QPushButton* b : {s.BitBtn1, s.BitBtn2}) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            QCOMPARE(w.boxtexts(), QStringList{entryerror});
+            QCOMPARE(f.table.curcard, 0);
+            QCOMPARE(f.Memo1->cardtext(), "Newman");
+            QCOMPARE(f.Label1->text(), "New card");
+        }
+        QVERIFY(s.isVisible());
+    }
+
+    // The index lines of the deck with the current card's selected; the arrow keys move the card
+    // window while the list keeps the focus.
+    void listfollowsthearrowkeys() {
+        CardWindow w;
+        w.writedeck(threecards);
+        w.writeini(lastcardsettings(2));
+        TForm1& f = w.open();
+        TForm2& l = openlist(w);
+        QCOMPARE(l.windowTitle(), "Card List");
+        QCOMPARE(lines(l.ListBox1), (QStringList{"Adams", "Baker", "Clark"}));
+        QCOMPARE(l.ListBox1->currentRow(), 1);
+        QVERIFY(l.ListBox1->hasFocus());
+        QTest::keyClick(l.ListBox1, Qt::Key_Down);
+        QCOMPARE(f.table.curcard, 3);
+        QCOMPARE(f.Memo1->cardtext(), threecards[2]);
+        QCOMPARE(f.Label3->text(), "3");
+        QCOMPARE(f.TabSet1->currentIndex(), 3);  // C
+        QVERIFY(l.isVisible());
+        QVERIFY(isactive(&l));
+        QVERIFY(l.ListBox1->hasFocus());
+        QTest::keyClick(l.ListBox1, Qt::Key_Home);
+        QCOMPARE(f.table.curcard, 1);
+        QTest::mouseClick(l.ListBox1->viewport(), Qt::LeftButton, {},
+                          l.ListBox1->visualItemRect(l.ListBox1->item(1)).center());
+        QCOMPARE(f.table.curcard, 2);
+        QVERIFY(w.boxtexts().isEmpty());
+        QVERIFY(w.deckfile() == threecards);
+    }
+
+    // Closed and emptied when another of the program's windows becomes active; left open when
+    // the user switches to another program.
+    void listcloseswhenthecardwindowisactivated() {
+        CardWindow w;
+        w.writedeck(threecards);
+        TForm1& f = w.open();
+        TForm2& l = openlist(w);
+        emit qApp->focusWindowChanged(nullptr);  // another program
+        QVERIFY(l.isVisible());
+        f.windowHandle()->requestActivate();  // a click on it
+        QVERIFY(isactive(&f));
+        QVERIFY(!l.isVisible());
+        QCOMPARE(l.ListBox1->count(), 0);
+        QVERIFY(f.Memo1->hasFocus());
+
+        // The door does the same.
+        openlist(w);
+        QTest::mouseClick(l.SpeedButton1, Qt::LeftButton);
+        QVERIFY(!l.isVisible());
+        QCOMPARE(l.ListBox1->count(), 0);
+        QVERIFY(isactive(&f));
+        QVERIFY(f.Memo1->hasFocus());
+
+        // So does the search window.
+        openlist(w);
+        opensearch(w);
+        QVERIFY(!l.isVisible());
+    }
+
+    // Typing on the card shown is stored before the list is filled, so the list shows it.
+    void listshowsthetyping() {
+        CardWindow w;
+        w.writedeck(threecards);
+        w.writeini(lastcardsettings(2));
+        TForm1& f = w.open();
+        f.Memo1->moveCursor(QTextCursor::Start);
+        w.type("Zed & ");
+        TForm2& l = openlist(w);
+        // A "&" is doubled as in every index line.
+        QCOMPARE(lines(l.ListBox1), (QStringList{"Adams", "Clark", "Zed && Baker"}));
+        QCOMPARE(l.ListBox1->currentRow(), 2);
+        QCOMPARE(f.table.curcard, 3);
+        QCOMPARE(w.deckfile()[2], card("Zed & Baker\r\n3 Main St"));
+    }
+
+    // After an aborted first card the deck is empty: the list opens with nothing to choose.
+    void listofanemptydeck() {
+        CardWindow w;
+        TForm1& f = w.open();
+        w.boxes();
+        f.Abort1Click();
+        TForm2& l = openlist(w);
+        QCOMPARE(l.ListBox1->count(), 0);
+        QCOMPARE(l.ListBox1->currentRow(), -1);
+        QTest::keyClick(l.ListBox1, Qt::Key_Down);
+        QCOMPARE(f.table.curcard, 1);
+        QCOMPARE(f.table.numcards, 0);
+    }
+};
+
+QTEST_MAIN(SearchTest)
+#include "search_test.moc"

@@ -1,0 +1,101 @@
+// The card window's smaller commands: the search window and the card list, the card font,
+// always on top, the help and the about box.
+#include <QFontDialog>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QWindow>
+#include <cmath>
+
+#include "platform/cardeditor.h"
+#include "platform/helpwindow.h"
+#include "windows/Aboutbox.h"
+#include "windows/Main.h"
+#include "windows/Search.h"
+#include "windows/list.h"
+
+// ---------------------------------------------------------------------------------------------
+// Search and card list
+
+void activatecardwindow(TForm1& main) {
+    if (QWindow* w = main.windowHandle()) w->requestActivate();
+    main.Memo1->setFocus();
+}
+
+void TForm1::Search1Click() {
+    Form4->show();
+    Form4->raise();
+    Form4->activateWindow();
+}
+
+void TForm1::List1Click() {
+    // The list shows the deck as it is, typing on the card shown included.
+    if (Memo1->modified()) textchange();
+    const QSignalBlocker quiet(Form2->ListBox1);  // filling the list chooses no card
+    Form2->ListBox1->clear();
+    QStringList lines;
+    lines.reserve(table.numcards);
+    for (int k = 1; k <= table.numcards; ++k) lines << firstline(k, true);
+    Form2->ListBox1->addItems(lines);
+    Form2->ListBox1->setCurrentRow(table.curcard - 1);
+    Form2->show();
+    Form2->raise();
+    Form2->activateWindow();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Card font
+
+namespace {
+
+// The card font a chosen font stands for. The dialog has no colour: the card keeps its own.
+deck::CardFont cardfontof(const QFont& f, const deck::CardFont& before, int dpi) {
+    deck::CardFont c = before;
+    c.name = f.family().toStdString();
+    c.pitch = deck::Pitch::fpdefault;  // the family says what it is
+    c.size = f.pointSize() > 0 ? f.pointSize()
+                               : static_cast<int>(std::lround(f.pixelSize() * 72.0 / dpi));
+    c.bold = f.bold();
+    c.italic = f.italic();
+    c.underline = f.underline();
+    c.strikeout = f.strikeOut();
+    return c;
+}
+
+}  // namespace
+
+void TForm1::Setfont1Click() {
+    FontDialog1->setCurrentFont(Memo1->font());
+    if (FontDialog1->exec() == QDialog::Accepted) {
+        cardfont = cardfontof(FontDialog1->selectedFont(), cardfont, logicalDpiY());
+        applycardfont();
+    }
+    writeinifile();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Always on top
+
+void TForm1::AlwaysonTop1Click() {
+    ontop = !ontop;
+    setstaysontop(ontop);
+    AlwaysonTop1->setText(ontop ? "Resume &Normal Pos." : "&Always on Top");
+}
+
+// The window keeps its place, size and focus: the flag goes to the window system as it is,
+// without the new native window that setWindowFlags would make.
+void TForm1::setstaysontop(bool on) {
+    const Qt::WindowFlags flags = windowFlags().setFlag(Qt::WindowStaysOnTopHint, on);
+    overrideWindowFlags(flags);
+    if (QWindow* w = windowHandle()) w->setFlags(flags);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Help and about
+
+void TForm1::Index1Click() {
+    help_->showcontents();
+}
+
+void TForm1::About1Click() {
+    AboutBox1->exec();
+}

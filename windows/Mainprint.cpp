@@ -1,0 +1,102 @@
+// The card window's printing: the listing of a run of cards, the current card alone, the address
+// book, and Print Setup. The listings walk the window through the cards, since a card's height
+// is the lines the editor shows it in.
+#include <QApplication>
+
+#include "platform/cardeditor.h"
+#include "platform/printer.h"
+#include "platform/printjob.h"
+#include "platform/warningbox.h"
+#include "print/cardrun.h"
+#include "print/printcard.h"
+#include "windows/Main.h"
+
+namespace {
+
+// The cards as the window shows them, each made current in its turn.
+class ShownCards : public print::CardSource {
+public:
+    explicit ShownCards(TForm1& form) : form_(form) {}
+    print::ShownCard show(int k) override {
+        form_.table.curcard = static_cast<std::int16_t>(k);
+        form_.showcard();
+        form_.litealpha();
+        return {form_.Memo1->cardtext(), form_.Memo1->linecount()};
+    }
+
+private:
+    TForm1& form_;
+};
+
+// A job of many cards takes some seconds, in which the window does nothing else.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+}  // namespace
+
+void TForm1::Print1Click() {
+    // The walk through the cards reloads the editor: what the user typed is stored first.
+    textchange();
+    const std::optional<platform::PrintChoice> choice =
+        platform::runprintdialog(this, table.numcards);
+    if (!choice) return;
+    const std::optional<print::CardRun> run =
+        print::cardrun(choice->all, choice->from, choice->to, table.numcards);
+    if (!run) {
+        platform::warningbox(this, "Bad page parameters in the print dialog.",
+                             platform::Buttons::ok, 14);
+        return;
+    }
+    printcards("Vellumar Print", print::decklisting, run->first, run->last,
+               {choice->copies, choice->collate}, false);
+}
+
+void TForm1::PrintAddressBook1Click() {
+    textchange();
+    printcards("Printing Address Book", print::addressbook, 1, table.numcards, {}, true);
+}
+
+// Prints the cards first..last and shows the card current before, or card 1; a job that fails
+// is dropped, and the card current before is shown again.
+void TForm1::printcards(const QString& title, const print::ListingStyle& style, int first, int last,
+                        print::Copies copies, bool backtocard1) {
+    const std::int16_t kept = table.curcard;
+    QString failure;
+    try {
+        const BusyCursor busy;
+        platform::PrintJob job(title);
+        ShownCards cards(*this);
+        print::printlisting(job.canvas(), cards, style, first, last, copies);
+        job.end();
+    } catch (const platform::PrintError& e) {
+        failure = e.message();
+    }
+    table.curcard = failure.isEmpty() && backtocard1 ? 1 : kept;
+    showcard();
+    litealpha();
+    if (!failure.isEmpty()) platform::errorbox(this, failure);
+}
+
+void TForm1::PrintCard1Click() {
+    if (table.curcard == 0) {
+        newcarderror();
+        return;
+    }
+    try {
+        const BusyCursor busy;
+        platform::PrintJob job("Printing " + firstline(table.curcard, false));
+        print::printcard(job.canvas(), Memo1->cardtext());
+        job.end();
+    } catch (const platform::PrintError& e) {
+        platform::errorbox(this, e.message());
+    }
+}
+
+void TForm1::Setup1Click() {
+    platform::runprintersetup(this);
+}

@@ -1,0 +1,106 @@
+#include "windows/list.h"
+
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QLabel>
+#include <QListWidget>
+#include <QScreen>
+#include <QShortcut>
+#include <QToolButton>
+#include <QWindow>
+
+#include "platform/cardeditor.h"
+#include "platform/formactivation.h"
+#include "platform/warningbox.h"
+#include "windows/Main.h"
+
+namespace {
+
+QFont pixelfont(const QString& family, int pixels) {
+    QFont f(family);
+    f.setPixelSize(pixels);
+    return f;
+}
+
+}  // namespace
+
+TForm2* Form2 = nullptr;
+
+TForm2::TForm2(TForm1& main) : QDialog(&main), main_(main) {
+    setObjectName("Form2");
+    setWindowTitle("Card List");
+    setFixedSize(348, 273);
+    setFont(pixelfont(font().family(), 11));
+    setSizeGripEnabled(false);
+
+    Label1 = new QLabel("List of All Cards", this);
+    Label1->setObjectName("Label1");
+    Label1->move(8, 8);
+    Label1->adjustSize();
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName("ListBox1");
+    ListBox1->setGeometry(10, 28, 297, 241);
+    ListBox1->setFont(pixelfont("Arial", 11));
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setUniformItemSizes(true);
+
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName("SpeedButton1");
+    SpeedButton1->setGeometry(312, 19, 25, 25);
+    SpeedButton1->setIcon(QIcon::fromTheme("window-close", QIcon(":/icons/exit.svg")));
+    SpeedButton1->setIconSize(QSize(18, 18));
+    SpeedButton1->setAccessibleName("Back to the card");
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+
+    connect(ListBox1, &QListWidget::currentRowChanged, this, &TForm2::ListBox1Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TForm2::SpeedButton1Click);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TForm2::focuswindowchanged);
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            [] { platform::showhelp(6); });
+}
+
+void TForm2::showEvent(QShowEvent* e) {
+    if (!placed_) {  // centred on the screen the first time
+        placed_ = true;
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        move(screen.center() - QPoint(width() / 2, height() / 2));
+    }
+    QDialog::showEvent(e);
+}
+
+void TForm2::hideEvent(QHideEvent* e) {
+    ListBox1->clear();
+    active_ = false;
+    QDialog::hideEvent(e);
+}
+
+void TForm2::ListBox1Click() {
+    const int row = ListBox1->currentRow();
+    if (row < 0) return;
+    main_.table.curcard = static_cast<std::int16_t>(row + 1);
+    main_.showcard();
+    main_.litealpha();
+}
+
+// Switching to another program leaves the list open; another window of this one closes it, but
+// not a popup or a tooltip.
+void TForm2::focuswindowchanged(QWindow* now) {
+    if (!now || !platform::isformwindow(now)) return;
+    if (now == windowHandle()) {
+        active_ = true;
+    } else if (active_) {
+        active_ = false;
+        FormDeactivate();
+    }
+}
+
+void TForm2::FormDeactivate() {
+    ListBox1->clear();
+    close();
+}
+
+void TForm2::SpeedButton1Click() {
+    activatecardwindow(main_);
+    close();
+}
