@@ -32,7 +32,7 @@ EntryControls entrycontrols(TForm1& f) {
     EntryControls c;
     c.off = {f.Main1->menuAction(), f.Add1, f.Delete1, f.Search1, f.List1, f.Print2->menuAction(),
              f.Dial1->menuAction()};
-    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14})
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14})
         c.offbuttons << f.SpeedButton[static_cast<std::size_t>(n)];
     c.on = {f.CompleteEntry1,
             f.Abort1,
@@ -54,7 +54,7 @@ void expectentry(TForm1& f, bool entering) {
     QVERIFY(f.SpeedButton[12]->isEnabled());
     QVERIFY(f.Memo1->isEnabled() && f.TabSet1->isEnabled() && f.notebooktabs()->isEnabled());
     // Commands not built yet stay off either way.
-    QVERIFY(!f.ImportMSCardFile1->isEnabled() && !f.SpeedButton[10]->isEnabled());
+    QVERIFY(!f.ImportMSCardFile1->isEnabled());
     QCOMPARE(f.table.curcard == 0, entering);
 }
 

@@ -381,10 +381,11 @@ private slots:
         }
         QCOMPARE(f.SpeedButton[12]->toolTip(), "End new card entry");
         // Commands whose windows are not part of the program yet stay off.
-        QVERIFY(!f.ImportMSCardFile1->isEnabled() && !f.SpeedButton[10]->isEnabled());
+        QVERIFY(!f.ImportMSCardFile1->isEnabled());
         QVERIFY(f.Exit1->isEnabled() && f.Add1->isEnabled() && f.Cut1->isEnabled());
         QVERIFY(f.SpeedButton[11]->isEnabled() && f.DialPhone1->isEnabled());
         QVERIFY(f.PrintCard1->isEnabled() && f.SpeedButton[9]->isEnabled());
+        QVERIFY(f.PrintEnvelope1->isEnabled() && f.SpeedButton[10]->isEnabled());
         // The 27 letters share the strip, none hidden.
         QCOMPARE(f.TabSet1->count(), 27);
         QVERIFY(f.TabSet1->tabRect(26).right() <= f.TabSet1->width());
