@@ -231,7 +231,7 @@ bool CardEditor::composewithprevious(const QString& typed) {
 
 // An edit may fill the card up to the limit, or keep an over-long card at the length it has.
 int CardEditor::room(int lengthleft) const {
-    return std::max(maxlength, cardlength()) - lengthleft;
+    return std::max(limit_, cardlength()) - lengthleft;
 }
 
 int CardEditor::lengthafterselection() const {

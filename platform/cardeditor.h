@@ -23,6 +23,10 @@ public:
 
     explicit CardEditor(QWidget* parent = nullptr);
 
+    // Where typing stops, maxlength unless changed (the import review takes any length and
+    // checks it when the card is added).
+    void setlengthlimit(int characters) { limit_ = characters; }
+
     std::string cardtext() const;  // cp1252, CR LF line breaks
     // Shows a card: CR LF, lone LF and lone CR are line breaks. Puts the cursor at the start,
     // scrolls to the top, forgets the undo history and clears the modified flag.
@@ -62,6 +66,7 @@ private:
     int lengthaftercommit(const QInputMethodEvent* e) const;
     void notechange();
 
+    int limit_ = maxlength;
     bool modified_ = false;
     QString seen_;  // the text as of the last change noticed
 };

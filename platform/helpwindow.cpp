@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -85,6 +86,17 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(forward_, &QToolButton::clicked, browser_, &QTextBrowser::forward);
     connect(browser_, &QTextBrowser::backwardAvailable, back_, &QToolButton::setEnabled);
     connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QToolButton::setEnabled);
+}
+
+// Whole on the screen the first time; after that where the user leaves it.
+void HelpWindow::showEvent(QShowEvent* e) {
+    if (!placed_) {
+        placed_ = true;
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        resize(size().boundedTo(screen.size() - QSize(40, 60)));
+        move(screen.center() - QPoint(width() / 2, height() / 2));
+    }
+    QWidget::showEvent(e);
 }
 
 void HelpWindow::showtopic(int topic) {

@@ -26,6 +26,9 @@ public:
 
     QTextBrowser* browser() const { return browser_; }
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void open(const QUrl& url);
 
@@ -33,6 +36,7 @@ private:
     QToolButton* contents_;
     QToolButton* back_;
     QToolButton* forward_;
+    bool placed_ = false;
 };
 
 }  // namespace platform

@@ -16,8 +16,10 @@
 #include "platform/helpwindow.h"
 #include "platform/warningbox.h"
 #include "windows/Aboutbox.h"
+#include "windows/Addcard.h"
 #include "windows/Comsetup.h"
 #include "windows/Dialer.h"
+#include "windows/Mscard.h"
 #include "windows/PrintLab.h"
 #include "windows/Retnaddr.h"
 #include "windows/Search.h"
@@ -93,6 +95,8 @@ void TForm1::createwindows() {
     AboutBox1 = new TAboutBox1(this, QFile::decodeName(homedir.c_str()));
     Form12 = new TForm12(commport, this);
     Form13 = new TForm13(commport, this);
+    Form7 = new TForm7(table, this);
+    Form6 = new TForm6(table, *Form7, this);
     FontDialog1 = new QFontDialog(this);
     FontDialog1->setObjectName("FontDialog1");
 }
@@ -206,14 +210,12 @@ void TForm1::buildmenus() {
         m->menuAction()->setObjectName(QString(name) + "Item");
         return m;
     };
-    auto item = [&](QMenu* m, const char* name, const char* caption, bool built = true) {
+    auto item = [&](QMenu* m, const char* name, const char* caption) {
         QAction* a = m->addAction(caption);
         a->setObjectName(name);
         a->setMenuRole(QAction::NoRole);
-        if (!built) notbuilt_.insert(a);
         return a;
     };
-    constexpr bool later = false;  // the command's window is not part of the program yet
 
     Main1 = menu("Main1", "&Main");
     Setfont1 = item(Main1, "Setfont1", "Set &Font");
@@ -234,7 +236,7 @@ void TForm1::buildmenus() {
     Search1 = item(Cards1, "Search1", "&Search ");
     List1 = item(Cards1, "List1", "&List");
     Cards1->addSeparator();
-    ImportMSCardFile1 = item(Cards1, "ImportMSCardFile1", "&Import MS Card File", later);
+    ImportMSCardFile1 = item(Cards1, "ImportMSCardFile1", "&Import MS Card File");
 
     Edit1 = menu("Edit1", "&Edit");
     Cut1 = item(Edit1, "Cut1", "Cu&t");
@@ -261,8 +263,6 @@ void TForm1::buildmenus() {
     Help1 = menu("Help1", "&Help");
     Index1 = item(Help1, "Index1", "&Index");
     About1 = item(Help1, "About1", "&About");
-
-    for (QObject* o : notbuilt_) o->setProperty("enabled", false);
 }
 
 void TForm1::connecthandlers() {
@@ -289,6 +289,7 @@ void TForm1::connecthandlers() {
     connect(Delete1, &QAction::triggered, this, &TForm1::Delete1Click);
     connect(CompleteEntry1, &QAction::triggered, this, &TForm1::CompleteEntry1Click);
     connect(Abort1, &QAction::triggered, this, &TForm1::Abort1Click);
+    connect(ImportMSCardFile1, &QAction::triggered, this, &TForm1::ImportMSCardFile1Click);
     connect(Cut1, &QAction::triggered, this, &TForm1::SpeedButton6Click);
     connect(Copy1, &QAction::triggered, this, &TForm1::SpeedButton7Click);
     connect(Paste1, &QAction::triggered, this, &TForm1::SpeedButton8Click);

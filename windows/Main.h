@@ -14,7 +14,6 @@
 #include <QMainWindow>
 #include <array>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -94,6 +93,9 @@ public:
     void Delete1Click();
     void disableforentry();
     void enableafterentry();
+
+    // Import.
+    void ImportMSCardFile1Click();
 
     // Clipboard.
     void SpeedButton6Click();  // Cut
@@ -212,7 +214,6 @@ private:
                     print::Copies copies, bool backtocard1);
     void openlabelwindow(print::Stock stock, bool withcard);
 
-    std::set<QObject*> notbuilt_;  // commands whose windows are not part of the program yet
     bool firstrun_ = false;
     bool placing_ = false;    // the window is still being put where the settings say
     QSize wantedframe_;       // the outer size the settings ask for

@@ -30,7 +30,13 @@ struct EntryControls {
 
 EntryControls entrycontrols(TForm1& f) {
     EntryControls c;
-    c.off = {f.Main1->menuAction(), f.Add1, f.Delete1, f.Search1, f.List1, f.Print2->menuAction(),
+    c.off = {f.Main1->menuAction(),
+             f.Add1,
+             f.Delete1,
+             f.Search1,
+             f.List1,
+             f.ImportMSCardFile1,
+             f.Print2->menuAction(),
              f.Dial1->menuAction()};
     for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14})
         c.offbuttons << f.SpeedButton[static_cast<std::size_t>(n)];
@@ -53,8 +59,6 @@ void expectentry(TForm1& f, bool entering) {
     for (QAction* a : c.on) QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
     QVERIFY(f.SpeedButton[12]->isEnabled());
     QVERIFY(f.Memo1->isEnabled() && f.TabSet1->isEnabled() && f.notebooktabs()->isEnabled());
-    // Commands not built yet stay off either way.
-    QVERIFY(!f.ImportMSCardFile1->isEnabled());
     QCOMPARE(f.table.curcard == 0, entering);
 }
 

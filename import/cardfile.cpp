@@ -1,0 +1,271 @@
+#include "import/cardfile.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "deck/codepage.h"
+
+namespace cardimport {
+
+namespace {
+
+std::uint16_t u16at(const char* p) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) |
+                                      static_cast<unsigned char>(p[1]) << 8);
+}
+
+std::uint32_t u32at(const char* p) {
+    return static_cast<std::uint32_t>(u16at(p)) | static_cast<std::uint32_t>(u16at(p + 2)) << 16;
+}
+
+// UTF-16LE bytes, up to the first NUL, as Windows-1252.
+std::string fromutf16(const char* p, std::size_t units) {
+    std::u16string text;
+    for (std::size_t i = 0; i < units; ++i) {
+        const char16_t u = u16at(p + 2 * i);
+        if (u == 0) break;
+        text.push_back(u);
+    }
+    return deck::encode1252(text);
+}
+
+std::string bytestr(std::uint64_t n) {
+    return std::to_string(n) + (n == 1 ? " byte" : " bytes");
+}
+
+// Walks one card's data from its offset. Every read is checked against the end of the file
+// first; a read that would pass it ends the walk with a reason.
+class DataCursor {
+public:
+    DataCursor(ByteSource& source, std::uint64_t start)
+        : source_(source), start_(start), pos_(start) {}
+
+    std::uint64_t pos() const { return pos_; }
+    const std::string& problem() const { return problem_; }
+
+    bool skip(std::uint64_t n) {
+        if (n > source_.size() - std::min(pos_, source_.size())) return pastend();
+        pos_ += n;
+        return true;
+    }
+
+    bool bytes(std::uint64_t n, std::string& out) {
+        const std::uint64_t at = pos_;
+        if (!skip(n)) return false;
+        out.assign(static_cast<std::size_t>(n), '\0');
+        if (source_.read(at, out)) return true;
+        problem_ = source_.error();
+        return false;
+    }
+
+    bool u16(std::uint16_t& v) {
+        std::string b;
+        if (!bytes(2, b)) return false;
+        v = u16at(b.data());
+        return true;
+    }
+
+    bool u32(std::uint32_t& v) {
+        std::string b;
+        if (!bytes(4, b)) return false;
+        v = u32at(b.data());
+        return true;
+    }
+
+    // An OLE string: a u32 length, then that many bytes. Only a short one is read, for its
+    // text up to the first NUL; a longer one is passed over and gives no text.
+    bool olestring(std::string* text = nullptr) {
+        std::uint32_t n = 0;
+        if (!u32(n)) return false;
+        constexpr std::uint32_t readable = 256;
+        if (!text || n > readable) return skip(n);
+        if (!bytes(n, *text)) return false;
+        text->resize(std::min(text->size(), text->find('\0')));
+        return true;
+    }
+
+    bool fail(std::string why) {
+        problem_ = std::move(why);
+        return false;
+    }
+
+private:
+    bool pastend() {
+        return fail("its data, from byte " + std::to_string(start_) +
+                    ", run past the end of the file (" + bytestr(source_.size()) + ")");
+    }
+
+    ByteSource& source_;
+    std::uint64_t start_;
+    std::uint64_t pos_;
+    std::string problem_;
+};
+
+// An OLE 1.0 presentation object, after the object it shows.
+bool skippresentation(DataCursor& c) {
+    std::uint32_t version = 0, format = 0;
+    if (!c.u32(version) || !c.u32(format)) return false;
+    if (format == 0) return true;
+    std::string kind;
+    if (!c.olestring(&kind)) return false;
+    std::uint32_t value = 0;
+    if (kind == "DIB" || kind == "BITMAP" || kind == "METAFILEPICT") {
+        if (!c.u32(value) || !c.u32(value)) return false;  // width, height
+    } else {
+        if (!c.u32(value)) return false;                 // clipboard format
+        if (value == 0 && !c.olestring()) return false;  // a registered format's name
+    }
+    return c.u32(value) && c.skip(value);
+}
+
+// An OLE 1.0 object has no stored size: it is walked to find its end.
+bool skipoleobject(DataCursor& c) {
+    constexpr std::uint32_t linked = 1, embedded = 2, staticpicture = 3;
+    std::uint32_t version = 0, format = 0, value = 0;
+    if (!c.u32(version) || !c.u32(format)) return false;
+    if (format != linked && format != embedded && format != staticpicture)
+        return c.fail("its object is of an unknown kind (" + std::to_string(format) + ")");
+    if (!c.olestring()) return false;  // class name
+    if (format == staticpicture)       // width, height, then the picture's data
+        return c.u32(value) && c.u32(value) && c.u32(value) && c.skip(value);
+    if (!c.olestring() || !c.olestring()) return false;  // topic, item
+    if (format == embedded) {
+        if (!c.u32(value) || !c.skip(value)) return false;  // native data
+    } else {
+        if (!c.olestring() || !c.u32(value) || !c.u32(value)) return false;  // network name
+    }
+    return skippresentation(c);
+}
+
+struct CardData {
+    std::string body;
+    bool picture = false;
+};
+
+bool readmgcdata(DataCursor& c, CardData& d) {
+    std::uint16_t picture = 0, length = 0;
+    if (!c.u16(picture)) return false;
+    if (picture != 0) {
+        d.picture = true;
+        if (!c.skip(8 + std::uint64_t{picture})) return false;  // width, height, x, y, bitmap
+    }
+    return c.u16(length) && c.bytes(length, d.body);
+}
+
+bool readobjectdata(DataCursor& c, bool utf16, CardData& d) {
+    std::uint16_t flag = 0, length = 0;
+    std::uint32_t id = 0;
+    if (!c.u16(flag)) return false;
+    if (flag != 0) {
+        d.picture = true;
+        // character width and height, the object's rectangle, its type
+        if (!c.u32(id) || !skipoleobject(c) || !c.skip(14)) return false;
+    }
+    if (!c.u16(length)) return false;
+    if (!utf16) return c.bytes(length, d.body);
+    std::string units;
+    if (!c.bytes(2 * std::uint64_t{length}, units)) return false;
+    d.body = fromutf16(units.data(), length);
+    return true;
+}
+
+// index line, CR LF, CR LF, body, CR LF; a body too long for a card is cut, never inside a
+// CR LF pair.
+ImportedCard compose(const std::string& indexline, std::string body) {
+    ImportedCard card;
+    body.resize(std::min(body.size(), body.find('\0')));  // the text ends at a NUL
+    card.text = indexline + "\r\n\r\n";
+    std::size_t room = CardfileReader::maxtext - card.text.size() - 2;
+    if (body.size() > room) {
+        card.cut = true;
+        if (body[room - 1] == '\r' && body[room] == '\n') --room;
+        body.resize(room);
+    }
+    card.text += body;
+    card.text += "\r\n";
+    return card;
+}
+
+}  // namespace
+
+CardfileReader::CardfileReader(std::unique_ptr<ByteSource> source, Layout layout, int count)
+    : source_(std::move(source)), layout_(layout), count_(count) {}
+
+std::variant<CardfileReader, std::string> CardfileReader::open(std::unique_ptr<ByteSource> source) {
+    const std::uint64_t size = source->size();
+    std::array<char, 9> header{};
+    const auto tooshort = [&] {
+        return "it is too short to be a card file (" + bytestr(size) + ")";
+    };
+    if (size < 5) return tooshort();
+    if (!source->read(0, std::span(header.data(), 5))) return source->error();
+    const std::string_view signature(header.data(), 3);
+    Layout layout = Layout::mgc;
+    if (signature == "RRG") layout = Layout::rrg;
+    if (signature == "DKO") layout = Layout::dko;
+    const std::uint64_t headersize = layout == Layout::mgc ? 5 : 9;
+    if (size < headersize) return tooshort();
+    if (headersize > 5 && !source->read(5, std::span(header.data() + 5, 4))) return source->error();
+    const int count = u16at(header.data() + headersize - 2);
+
+    CardfileReader reader(std::move(source), layout, count);
+    reader.indexstart_ = headersize;
+    reader.entrysize_ = layout == Layout::dko ? 93 : 52;
+    const std::uint64_t wanted = std::uint64_t{reader.entrysize_} * static_cast<unsigned>(count);
+    reader.index_.resize(static_cast<std::size_t>(std::min(wanted, size - headersize)));
+    if (!reader.source_->read(headersize, reader.index_)) return reader.source_->error();
+    for (std::size_t at = 0; at + reader.entrysize_ <= reader.index_.size();
+         at += reader.entrysize_)
+        reader.starts_.push_back(u32at(reader.index_.data() + at + 6));
+    std::sort(reader.starts_.begin(), reader.starts_.end());
+    reader.starts_.erase(std::unique(reader.starts_.begin(), reader.starts_.end()),
+                         reader.starts_.end());
+    return reader;
+}
+
+std::string CardfileReader::indexline(const char* field) const {
+    if (layout_ == Layout::dko) return fromutf16(field, indexwidth);
+    const auto* end = static_cast<const char*>(std::memchr(field, '\0', indexwidth));
+    return std::string(field, end ? end : field + indexwidth);
+}
+
+bool CardfileReader::entry(int k, Entry& out) const {
+    const std::size_t at = static_cast<std::size_t>(k - 1) * entrysize_;
+    if (k < 1 || at + entrysize_ > index_.size()) return false;
+    const char* e = index_.data() + at;
+    out.offset = u32at(e + 6);
+    out.indexline = indexline(e + 11);
+    return true;
+}
+
+// Where the data of the card after this one in the file begin; the end of the file when none
+// follows.
+std::uint64_t CardfileReader::nextdata(std::uint32_t offset) const {
+    const auto next = std::upper_bound(starts_.begin(), starts_.end(), offset);
+    return next == starts_.end() ? source_->size() : *next;
+}
+
+CardResult CardfileReader::card(int k) {
+    Entry e;
+    if (!entry(k, e)) return UnreadableCard{{}, "the file ends before its index entry"};
+    if (e.offset >= source_->size())
+        return UnreadableCard{e.indexline, "its data offset, byte " + std::to_string(e.offset) +
+                                               ", lies past the end of the file (" +
+                                               bytestr(source_->size()) + ")"};
+    DataCursor c(*source_, e.offset);
+    CardData d;
+    const bool read =
+        layout_ == Layout::mgc ? readmgcdata(c, d) : readobjectdata(c, layout_ == Layout::dko, d);
+    if (!read) return UnreadableCard{e.indexline, c.problem()};
+    const std::uint64_t next = nextdata(e.offset);
+    if (c.pos() > next)
+        return UnreadableCard{e.indexline, "its data, from byte " + std::to_string(e.offset) +
+                                               ", run into the next card's data at byte " +
+                                               std::to_string(next)};
+    ImportedCard card = compose(e.indexline, std::move(d.body));
+    card.picturedropped = d.picture;
+    return card;
+}
+
+}  // namespace cardimport

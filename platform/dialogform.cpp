@@ -1,0 +1,47 @@
+#include "platform/dialogform.h"
+
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+namespace platform {
+
+DialogForm::DialogForm(QWidget* parent, const char* name, const QString& caption, QSize client)
+    : QDialog(parent) {
+    setObjectName(name);
+    setWindowTitle(caption);
+    setFont(systemfont());
+    setFixedSize(client);
+}
+
+void DialogForm::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    const QRect screen = this->screen()->availableGeometry();
+    move(screen.center() - QPoint(width() / 2, height() / 2));
+}
+
+void DialogForm::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+QPushButton* glyphbutton(QWidget* parent, const char* name, const QString& caption, Glyph glyph) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    const bool ok = glyph == Glyph::ok;
+    b->setIcon(QIcon::fromTheme(
+        ok ? "dialog-ok" : "process-stop",
+        b->style()->standardIcon(ok ? QStyle::SP_DialogOkButton : QStyle::SP_DialogAbortButton)));
+    return b;
+}
+
+QFont systemfont() {
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+}
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+// Secondary windows as the program's design draws them: a fixed client area in the desktop's
+// own font, centred on the screen each time it is shown, and closed only by its buttons and
+// its close box (Esc presses no button), with buttons that carry a picture of their kind.
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+
+namespace platform {
+
+class DialogForm : public QDialog {
+    Q_OBJECT
+
+public:
+    DialogForm(QWidget* parent, const char* name, const QString& caption, QSize client);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+enum class Glyph { ok, abort };
+
+QPushButton* glyphbutton(QWidget* parent, const char* name, const QString& caption, Glyph glyph);
+
+// The desktop's font, the one the design calls "System".
+QFont systemfont();
+
+}  // namespace platform

@@ -1,0 +1,371 @@
+// Importing a Cardfile file through the card window's menu, the file-name window and the
+// review window: what each card offers, what each way of closing the review does, the
+// messages, and the deck file written at close.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "deck/cardtable.h"
+#include "platform/cardeditor.h"
+#include "platform/guardedtabbar.h"
+#include "tests/support/cardfilebytes.h"
+#include "tests/windows/cardwindow.h"
+#include "tests/windows/modalscript.h"
+#include "windows/Addcard.h"
+#include "windows/Mscard.h"
+
+using namespace testsupport;
+
+namespace {
+
+enum class Close { add, abort, closebox };
+
+// Three cards whose data lie in the file in the opposite order of the index.
+const std::string threecards = cardfile("MGC",
+                                        {{"Mason", mgcdata("1 Elm St")},
+                                         {"Adams", mgcdata("2 Oak Ave\r\nSpringfield")},
+                                         {"Young", mgcdata("3 Pine Rd")}},
+                                        {2, 1, 0});
+const std::vector<std::string> threetexts = {"Mason\r\n\r\n1 Elm St\r\n",
+                                             "Adams\r\n\r\n2 Oak Ave\r\nSpringfield\r\n",
+                                             "Young\r\n\r\n3 Pine Rd\r\n"};
+
+// The file-name window: the name typed over the one the box holds (which opens selected),
+// then OK (or Enter).
+void filename(ModalScript& s, const QString& name, bool enter = false, QString* before = nullptr) {
+    s.then<TForm6>("Form6", [=](TForm6& f6) {
+        if (before) *before = f6.Edit1->text();
+        if (name.isEmpty())
+            QTest::keyClick(f6.Edit1, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(f6.Edit1, name);
+        if (enter)
+            QTest::keyClick(f6.Edit1, Qt::Key_Return);
+        else
+            QTest::mouseClick(f6.BitBtn1, Qt::LeftButton);
+    });
+}
+
+struct Seen {
+    std::vector<std::string> texts;  // the memo's text as each review opened
+    QStringList notes;
+    std::vector<std::size_t> boxesbefore;  // message boxes shown before each review
+};
+
+void review(ModalScript& s, CardWindow& w, Close how, Seen* seen = nullptr) {
+    s.then<TForm7>("Form7", [&w, how, seen](TForm7& f7) {
+        if (seen) {
+            seen->texts.push_back(f7.Memo1->cardtext());
+            seen->notes << f7.Notes->text();
+            seen->boxesbefore.push_back(w.answers().shown().size());
+        }
+        switch (how) {
+            case Close::add:
+                QTest::mouseClick(f7.BitBtn1, Qt::LeftButton);
+                break;
+            case Close::abort:
+                QTest::mouseClick(f7.BitBtn2, Qt::LeftButton);
+                break;
+            case Close::closebox:
+                f7.close();  // as the window manager's close box does
+                break;
+        }
+    });
+}
+
+// The import command from the Cards menu, driven by the script.
+bool runimport(CardWindow& w, ModalScript& s) {
+    const bool given = w.menucommand('C', 'I');
+    if (!s.failures().isEmpty()) qWarning() << s.failures();
+    return given && s.done() && s.failures().isEmpty() && !Form6->isVisible() &&
+           !Form7->isVisible();
+}
+
+std::vector<std::string> deckcards(const TForm1& f) {
+    std::vector<std::string> out;
+    for (int k = 1; k <= f.table.numcards; ++k) out.emplace_back(f.table.card(k));
+    return out;
+}
+
+}  // namespace
+
+class ImportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void importsthreecardsinindexorder() {
+        CardWindow w;
+        w.writedeck({card("Baker")});
+        TForm1& f = w.open();
+        writefile(w.dir() / "old.crd", threecards);
+        const ino_t before = w.inode();
+        ModalScript s;
+        Seen seen;
+        filename(s, "old.crd");
+        for (int i = 0; i < 3; ++i) review(s, w, Close::add, &seen);
+        QVERIFY(runimport(w, s));
+        QCOMPARE(seen.texts, threetexts);
+        QCOMPARE(seen.notes, QStringList({"Card 1 of 3.", "Card 2 of 3.", "Card 3 of 3."}));
+        QVERIFY(w.boxtexts().isEmpty());
+
+        // The last card added is current and shown, its letter lit.
+        QCOMPARE(f.table.numcards, 4);
+        QCOMPARE(f.table.curcard, 4);
+        QCOMPARE(f.Memo1->cardtext(), threetexts[2]);
+        QCOMPARE(f.Label1->text(), "4 cards");
+        QCOMPARE(f.Label3->text(), "4");
+        QCOMPARE(f.TabSet1->currentIndex(), 'Y' - 'A' + 1);
+        QVERIFY(f.table.deckchanged);
+        QCOMPARE(w.inode(), before);  // written at the next save, not card by card
+
+        QVERIFY(w.closewindow());
+        QCOMPARE(w.deckfile(), std::vector<std::string>(
+                                   {threetexts[1], card("Baker"), threetexts[0], threetexts[2]}));
+    }
+
+    void abortandcloseboxskiponlytheircard() {
+        CardWindow w;
+        w.writedeck({card("Baker")});
+        TForm1& f = w.open();
+        writefile(w.dir() / "old.crd", threecards);
+        {
+            ModalScript s;
+            Seen seen;
+            filename(s, "old.crd");
+            for (Close how : {Close::add, Close::abort, Close::add}) review(s, w, how, &seen);
+            QVERIFY(runimport(w, s));
+            QCOMPARE(seen.texts, threetexts);
+        }
+        QCOMPARE(deckcards(f),
+                 std::vector<std::string>({card("Baker"), threetexts[0], threetexts[2]}));
+        {
+            ModalScript s;
+            filename(s, "old.crd");
+            for (Close how : {Close::closebox, Close::add, Close::closebox}) review(s, w, how);
+            QVERIFY(runimport(w, s));
+        }
+        QCOMPARE(f.table.numcards, 4);
+        QCOMPARE(f.table.card(1), threetexts[1]);
+        QVERIFY(w.closewindow());
+        QCOMPARE(w.deckfile(), std::vector<std::string>(
+                                   {threetexts[1], card("Baker"), threetexts[0], threetexts[2]}));
+    }
+
+    void escapepressesnobutton() {
+        CardWindow w;
+        w.writedeck({card("Baker")});
+        TForm1& f = w.open();
+        writefile(w.dir() / "old.crd", threecards);
+        const ino_t before = w.inode();
+        ModalScript s;
+        bool staidopen = false;
+        s.then<TForm6>("Form6", [&](TForm6& f6) {
+            QTest::keyClicks(f6.Edit1, "old.crd");
+            QTest::keyClick(f6.Edit1, Qt::Key_Escape);
+            staidopen = f6.isVisible();
+            QTest::mouseClick(f6.BitBtn2, Qt::LeftButton);  // Abort: nothing is read
+        });
+        QVERIFY(runimport(w, s));
+        QVERIFY(staidopen);
+
+        ModalScript again;
+        filename(again, "old.crd");
+        again.then<TForm7>("Form7", [&](TForm7& f7) {
+            QTest::keyClick(f7.Memo1, Qt::Key_Escape);
+            staidopen = f7.isVisible();
+            f7.close();
+        });
+        review(again, w, Close::abort);
+        review(again, w, Close::closebox);
+        QVERIFY(runimport(w, again));
+        QVERIFY(staidopen);
+        QCOMPARE(f.table.numcards, 1);
+        QVERIFY(!f.table.deckchanged);
+        QVERIFY(w.closewindow());
+        QCOMPARE(w.inode(), before);
+    }
+
+    void capleavesoutwhatthedeckhasnoroomfor() {
+        CardWindow w;
+        std::vector<std::string> deck;
+        for (int i = 0; i < deck::maxcards - 2; ++i) deck.push_back(card("C" + std::to_string(i)));
+        w.writedeck(deck);
+        TForm1& f = w.open();
+        std::vector<FileCard> five;
+        for (int i = 1; i <= 5; ++i) five.emplace_back("New" + std::to_string(i), mgcdata("x"));
+        writefile(w.dir() / "big.crd", cardfile("MGC", five));
+        ModalScript s;
+        Seen seen;
+        filename(s, "big.crd");
+        review(s, w, Close::add, &seen);
+        review(s, w, Close::add, &seen);
+        QVERIFY(runimport(w, s));
+        QCOMPARE(w.boxtexts(),
+                 QStringList({"The card file big.crd holds 5 cards, but the deck has room for "
+                              "only 2 cards more. Only the first 2 cards will be offered; the "
+                              "last 3 cards are left out."}));
+        QCOMPARE(seen.boxesbefore, std::vector<std::size_t>({1, 1}));  // told before the first
+        QCOMPARE(seen.notes, QStringList({"Card 1 of 2.", "Card 2 of 2."}));
+        QCOMPARE(f.table.numcards, deck::maxcards);
+
+        ModalScript full;
+        filename(full, "big.crd");
+        QVERIFY(runimport(w, full));
+        QCOMPARE(w.boxtexts(), QStringList({"The deck already holds 5000 cards, as many as it "
+                                            "can hold. None of the 5 cards in the card file "
+                                            "big.crd can be imported."}));
+    }
+
+    void filesthatcannotbeimported() {
+        CardWindow w;
+        w.writedeck({card("Baker")});
+        TForm1& f = w.open();
+        std::filesystem::create_directory(w.dir() / "sub");
+        writefile(w.dir() / "empty.crd", cardfile("MGC", {}));
+        writefile(w.dir() / "short.crd", "MG");
+        struct Case {
+            QString name;
+            QString box;  // empty: none
+        };
+        const std::vector<Case> cases = {
+            {"empty.crd", ""},  // a count of 0: the import ends at once
+            {"nosuch.crd", "Invalid filename"},
+            {"", "Invalid filename"},
+            {" empty.crd", "Invalid filename"},
+            {"sub", "Invalid filename\n\nsub: it is a folder"},
+            {"short.crd",
+             "The card file short.crd cannot be read: it is too short to be a card "
+             "file (2 bytes). No card was imported."},
+        };
+        QString previous;
+        for (const Case& c : cases) {
+            ModalScript s;
+            QString shown;
+            filename(s, c.name, true, &shown);
+            QVERIFY2(runimport(w, s), qPrintable(c.name));
+            QCOMPARE(shown, previous);  // the box keeps the name typed last
+            previous = c.name;
+            const std::vector<platform::ShownBox> boxes = w.boxes();
+            QVERIFY2(boxes.size() == (c.box.isEmpty() ? 0u : 1u), qPrintable(c.name));
+            if (c.box.isEmpty()) continue;
+            QCOMPARE(boxes[0].text, c.box);
+            QCOMPARE(boxes[0].caption, "Warning");
+            QCOMPARE(boxes[0].buttons, platform::Buttons::ok);
+            QCOMPARE(boxes[0].helptopic, 0);
+        }
+        QCOMPARE(f.table.numcards, 1);
+        QVERIFY(!f.table.deckchanged);
+    }
+
+    void unreadablecardsaretoldattheend() {
+        CardWindow w;
+        w.writedeck({card("Baker")});
+        TForm1& f = w.open();
+        const std::string onebad = cardfile(
+            "MGC", {{"Adams", mgcdata("a")}, {"Bell", mgcdata("b"), 9999}, {"Cole", mgcdata("c")}});
+        writefile(w.dir() / "bad.crd", onebad);
+        // Three index entries are missing from this one.
+        writefile(w.dir() / "cut.crd", cardfile("MGC", {{"Dunn", mgcdata("d")}}, {}, 4));
+        {
+            ModalScript s;
+            Seen seen;
+            filename(s, "bad.crd");
+            review(s, w, Close::add, &seen);
+            review(s, w, Close::add, &seen);
+            QVERIFY(runimport(w, s));
+            QCOMPARE(seen.texts,
+                     std::vector<std::string>({"Adams\r\n\r\na\r\n", "Cole\r\n\r\nc\r\n"}));
+            QCOMPARE(seen.notes, QStringList({"Card 1 of 3.", "Card 3 of 3."}));
+            QCOMPARE(seen.boxesbefore, std::vector<std::size_t>({0, 0}));
+            QCOMPARE(w.boxtexts(),
+                     QStringList({QString("One card in the card file bad.crd could not be read "
+                                          "and was not imported: card 2, \"Bell\": its data "
+                                          "offset, byte 9999, lies past the end of the file "
+                                          "(%1 bytes).")
+                                      .arg(onebad.size())}));
+        }
+        {
+            ModalScript s;
+            filename(s, "cut.crd");
+            review(s, w, Close::add);
+            QVERIFY(runimport(w, s));
+            QCOMPARE(w.boxtexts(),
+                     QStringList({"3 cards in the card file cut.crd could not be read and were "
+                                  "not imported. The first was card 2: the file ends before its "
+                                  "index entry."}));
+        }
+        QCOMPARE(f.table.numcards, 4);
+    }
+
+    void notesbesidethetextandthelengthcheckedonadd() {
+        CardWindow w;
+        w.writedeck({card("Baker")});
+        TForm1& f = w.open();
+        const std::string longtext(600, 'z');
+        writefile(
+            w.dir() / "objects.crd",
+            cardfile("RRG",
+                     {{"Picture", objectdata(embeddedobject("n", nopresentation()), "see picture")},
+                      {"Long", objectdata("", longtext)}}));
+        ModalScript s;
+        Seen seen;
+        filename(s, "objects.crd");
+        review(s, w, Close::add, &seen);
+        QStringList refusals;
+        s.then<TForm7>("Form7", [&](TForm7& f7) {
+            seen.texts.push_back(f7.Memo1->cardtext());
+            seen.notes << f7.Notes->text();
+            QTest::keyClick(f7.Memo1, Qt::Key_X);  // one more than a card holds
+            QTest::mouseClick(f7.BitBtn1, Qt::LeftButton);
+            if (f7.isVisible()) refusals = w.boxtexts();
+            QTest::keyClick(f7.Memo1, Qt::Key_Backspace);
+            QTest::mouseClick(f7.BitBtn1, Qt::LeftButton);
+        });
+        QVERIFY(runimport(w, s));
+        QCOMPARE(seen.texts[0], "Picture\r\n\r\nsee picture\r\n");
+        QCOMPARE(seen.notes[0],
+                 "Card 1 of 2.\n\nThe picture on this card was not imported, only its text.");
+        const std::string cut = "Long\r\n\r\n" + std::string(497 - 10, 'z') + "\r\n";
+        QCOMPARE(seen.texts[1], cut);
+        QCOMPARE(seen.notes[1],
+                 "Card 2 of 2.\n\nThis card was longer than a card can hold and was cut to fit.");
+        QCOMPARE(refusals, QStringList({"This card is 496 characters long, and a card holds at "
+                                        "most 495 (a line break counts as two). Shorten it "
+                                        "before you add it, or choose Abort to leave it out."}));
+        QCOMPARE(f.table.numcards, 3);
+        QCOMPARE(f.table.card(2), cut);  // the cut card as offered: a full card of the editor
+        QVERIFY(w.boxtexts().isEmpty());
+    }
+
+    void editofthecardshownisstoredfirst() {
+        CardWindow w;
+        w.writedeck({card("Baker")});
+        TForm1& f = w.open();
+        writefile(w.dir() / "one.crd", cardfile("MGC", {{"Adams", mgcdata("a")}}));
+        w.type("Z");
+        ModalScript s;
+        filename(s, "one.crd");
+        review(s, w, Close::add);
+        QVERIFY(runimport(w, s));
+        QCOMPARE(w.deckfile(), std::vector<std::string>({card("ZBaker")}));  // saved at once
+        QCOMPARE(deckcards(f), std::vector<std::string>({"Adams\r\n\r\na\r\n", card("ZBaker")}));
+        QCOMPARE(f.Memo1->cardtext(), "Adams\r\n\r\na\r\n");
+        QVERIFY(!f.Memo1->modified());
+        w.deactivate();  // switching away now saves the import, and nothing else changes
+        QCOMPARE(w.deckfile(), deckcards(f));
+    }
+
+    void notduringentry() {
+        CardWindow w;
+        w.writedeck({card("Baker")});
+        w.open();
+        w.clickbutton(13);
+        QVERIFY(!w.menucommand('C', 'I'));
+        w.form().Abort1Click();
+        QVERIFY(w.boxtexts().isEmpty());
+    }
+};
+
+QTEST_MAIN(ImportTest)
+#include "import_test.moc"
