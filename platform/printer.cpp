@@ -2,6 +2,7 @@
 
 #include <QPageRanges>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <memory>
 
@@ -15,6 +16,9 @@ DialogRunner& runner() {
     static DialogRunner r;
     return r;
 }
+
+// The CUPS job options of a printer, as the print dialog passes them on: name, value, name, ...
+const auto cupsoptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 }  // namespace
 
@@ -67,11 +71,28 @@ std::optional<PrintChoice> runprintdialog(QWidget* parent, int maxpage) {
             choice.to = ranges.front().to;
         }
     }
+    takeserverpageranges(printer, choice);
     choice.copies = std::max(printer.copyCount(), 1);
     choice.collate = printer.collateCopies();
     last = choice;
     printer.setCopyCount(1);
     return choice;
+}
+
+void takeserverpageranges(QPrinter& printer, PrintChoice& choice) {
+    QPrintEngine* engine = printer.printEngine();
+    QStringList options = engine->property(cupsoptions).toStringList();
+    const qsizetype at = options.indexOf("page-ranges");
+    if (at < 0 || at % 2 != 0 || at + 1 >= options.size()) return;
+    const QList<QPageRanges::Range> ranges = QPageRanges::fromString(options[at + 1]).toRangeList();
+    options.remove(at, 2);
+    engine->setProperty(cupsoptions, options);
+    choice.all = false;
+    choice.from = choice.to = 0;
+    if (ranges.size() == 1) {
+        choice.from = ranges.front().from;
+        choice.to = ranges.front().to;
+    }
 }
 
 }  // namespace platform

@@ -31,6 +31,11 @@ struct PrintChoice {
 // page, since the printouts make their copies themselves; nothing when the user cancels.
 std::optional<PrintChoice> runprintdialog(QWidget* parent, int maxpage);
 
+// A CUPS printer's dialog can leave a page range to the print server (its "page-ranges" job
+// option), which would then pick pages of the printout: they are no card numbers. Takes such a
+// range back from the printer into the choice as its run of cards.
+void takeserverpageranges(QPrinter& printer, PrintChoice& choice);
+
 // Every modal dialog of the printing goes through here: by default it runs the dialog and says
 // whether the user pressed OK. Tests put in a function that fills the dialog in and answers for
 // the user; an empty function puts the default back.

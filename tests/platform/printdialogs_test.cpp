@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +22,30 @@ T* child(QDialog& d, const char* name) {
     if (!w) qFatal("the dialog has no %s", name);
     return w;
 }
+
+// A printer whose engine keeps job options as a CUPS printer's does.
+class CupsLikePrinter : public QPrinter {
+public:
+    CupsLikePrinter() { setEngines(&engine_, nullptr); }
+    QStringList options() const { return engine_.options.toStringList(); }
+    void setoptions(const QStringList& o) { engine_.options = o; }
+
+private:
+    struct Engine : QPrintEngine {
+        static constexpr auto cupsoptions = PrintEnginePropertyKey(0xfe00);
+        QVariant options;
+        bool newPage() override { return true; }
+        bool abort() override { return false; }
+        int metric(QPaintDevice::PaintDeviceMetric) const override { return 1; }
+        QPrinter::PrinterState printerState() const override { return QPrinter::Idle; }
+        void setProperty(PrintEnginePropertyKey key, const QVariant& value) override {
+            if (key == cupsoptions) options = value;
+        }
+        QVariant property(PrintEnginePropertyKey key) const override {
+            return key == cupsoptions ? options : QVariant();
+        }
+    } engine_;
+};
 
 }  // namespace
 
@@ -115,6 +140,32 @@ private slots:
         QCOMPARE(to, 5);
         QCOMPARE(copies, 2);
         QVERIFY(collate);
+    }
+
+    void aRangeLeftToThePrintServerIsTheRunOfCards() {
+        struct Case {
+            const char* ranges;
+            int from, to;
+        };
+        for (Case c : {Case{"3-5", 3, 5}, Case{"7", 7, 7}, Case{"1-2,5", 0, 0}}) {
+            CupsLikePrinter printer;
+            printer.setoptions(
+                {"sides", "two-sided-long-edge", "page-ranges", c.ranges, "page-set", "odd"});
+            platform::PrintChoice choice;  // "all", as the dialog leaves it then
+            platform::takeserverpageranges(printer, choice);
+            QVERIFY(!choice.all);
+            QCOMPARE(choice.from, c.from);
+            QCOMPARE(choice.to, c.to);
+            // The server prints every page of the listing; the other options stay.
+            QCOMPARE(printer.options(),
+                     (QStringList{"sides", "two-sided-long-edge", "page-set", "odd"}));
+        }
+        CupsLikePrinter plain;
+        plain.setoptions({"sides", "one-sided"});
+        platform::PrintChoice choice;
+        platform::takeserverpageranges(plain, choice);
+        QVERIFY(choice.all);
+        QCOMPARE(plain.options(), QStringList({"sides", "one-sided"}));
     }
 
     void severalRangesAreNoRunOfCards() {
