@@ -20,6 +20,7 @@
 #include <QApplication>
 
 #include "bench/printbench.h"
+#include "deck/cardsearch.h"
 #include "deck/deckfile.h"
 #include "deck/settings.h"
 
@@ -170,6 +171,18 @@ int main(int argc, char** argv) {
             if (!deck::savecards(table, dir).ok) fail("save failed");
         },
         [&] { writefloor(dir, bytes); });
+
+    // A search that finds nothing passes over every card, against one scan of the same bytes.
+    const std::string nowhere = "Main Street 99999";
+    measure(
+        "search5000",
+        [&] {
+            if (deck::findcard(table, nowhere, 1)) fail("search found a text no card holds");
+        },
+        [&] {
+            if (std::string_view(bytes).find(nowhere) != std::string_view::npos)
+                fail("the deck holds the text searched");
+        });
 
     // One resize: every key of the window and font and the current card, in a file that holds
     // all the settings.

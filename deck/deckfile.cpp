@@ -424,16 +424,32 @@ SaveReport savecards(CardTable& table, const std::filesystem::path& dir) {
     return {};
 }
 
-void removeleftovers(const std::filesystem::path& dir) {
+namespace {
+
+void removetemporaries(const std::filesystem::path& dir, const std::vector<std::string>& of) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir.empty() ? "." : dir, ec)) {
         const std::string name = entry.path().filename().string();
         struct stat st {};
-        const bool temporary = name.starts_with(std::string(deckfilename) + ".new-") ||
-                               name.starts_with(std::string(backupfilename) + ".new-");
+        const bool temporary = std::any_of(of.begin(), of.end(), [&](const std::string& file) {
+            return name.starts_with(file + ".new-");
+        });
         if (temporary && lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
             unlink(entry.path().c_str());
     }
+}
+
+}  // namespace
+
+void removeleftovers(const std::filesystem::path& dir) {
+    removetemporaries(dir, {deckfilename, backupfilename});
+    // A linked deck's new versions are written beside its target. Another program with a link
+    // to the same target could be saving there: its save then fails and says so, and loses
+    // nothing.
+    std::filesystem::path target;
+    int err = 0;
+    if (followlinks(dir / deckfilename, target, err) && parentof(target) != dir)
+        removetemporaries(parentof(target), {target.filename().string()});
 }
 
 }  // namespace deck

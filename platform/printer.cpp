@@ -4,7 +4,6 @@
 #include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
-#include <memory>
 
 #include "platform/printsetupdialog.h"
 
@@ -23,8 +22,9 @@ const auto cupsoptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 }  // namespace
 
 QPrinter& Printer() {
-    static const std::unique_ptr<QPrinter> printer =
-        std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // Kept to the end of the process: a printer destroyed after the application object would
+    // reach into print support that is gone by then.
+    static QPrinter* const printer = new QPrinter(QPrinter::HighResolution);
     return *printer;
 }
 

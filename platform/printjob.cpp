@@ -28,8 +28,7 @@ bool wholepdf(const QString& name) {
 void removeunfinished(const QString& name) {
     std::error_code error;
     const std::filesystem::path path = name.toStdString();
-    if (std::filesystem::symlink_status(path, error).type() ==
-        std::filesystem::file_type::regular)
+    if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::regular)
         std::filesystem::remove(path, error);
 }
 

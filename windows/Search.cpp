@@ -49,12 +49,12 @@ TForm4::TForm4(TForm1& main) : QDialog(&main), main_(main) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
         b->setGeometry(x, 56, 75, 25);
-        b->setAutoDefault(false);
         return b;
     };
     BitBtn1 = button("BitBtn1", "&Find First", 48);
     BitBtn2 = button("BitBtn2", "Find &Next", 144);
     BitBtn3 = button("BitBtn3", "&Cancel", 240);
+    // Enter is Find First, or the button that has the focus.
     BitBtn1->setDefault(true);
     setTabOrder(Edit1, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);

@@ -74,4 +74,20 @@ TEST(Leftovers, OnlyTheTemporaryFilesOfSavesGo) {
                                               "vellumar.ini"}));
 }
 
+// A linked deck's half-written versions lie beside its target.
+TEST(Leftovers, BesideALinkedDecksTarget) {
+    ScratchDir dir;
+    fs::create_directory(dir / "work");
+    fs::create_directory(dir / "store");
+    testsupport::writefile(dir / "store" / "cards.db", "x");
+    fs::create_symlink("../store/cards.db", dir / "work" / "vellumar.db");
+    for (const char* name : {"cards.db.new-4711-1", "other.db.new-4711-2"})
+        testsupport::writefile(dir / "store" / name, "x");
+    deck::removeleftovers(dir / "work");
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir / "store")) left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"cards.db", "other.db.new-4711-2"}));
+}
+
 }  // namespace

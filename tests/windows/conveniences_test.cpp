@@ -114,6 +114,14 @@ private slots:
         QVERIFY(!f.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(f.frameGeometry(), before);
         QVERIFY(f.isVisible());
+
+        // Not kept: the next start is a normal window, whatever this one was at its end.
+        QVERIFY(w.menucommand('M', 'A'));
+        QVERIFY(w.closewindow());
+        TForm1& g = w.open();
+        QVERIFY(!g.ontop);
+        QCOMPARE(g.AlwaysonTop1->text(), "&Always on Top");
+        QVERIFY(!g.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     }
 
     // Cancel leaves the card font as it was and still writes the settings; OK takes the font.
@@ -211,10 +219,15 @@ private slots:
         f.help()->close();
         QVERIFY(w.menucommand('H', 'I'));
         QCOMPARE(helpshown(f), platform::HelpWindow::contentsurl());
+        // The search window and the card list are about finding a card.
+        QVERIFY(w.menucommand('C', 'S'));
+        QVERIFY(QTest::qWaitFor([] { return QApplication::activeWindow() == Form4; }));
+        QTest::keyClick(Form4->Edit1, Qt::Key_F1);
+        QCOMPARE(helpshown(f), platform::HelpWindow::topicurl(6));
     }
 
     // F1 in a real box opens that box's topic, and the help takes input while the box waits.
-    void fonearnamessagebox() {
+    void f1inarealbox() {
         CardWindow w(CardWindow::realboxes);
         w.writedeck(twocards);
         TForm1& f = w.open();

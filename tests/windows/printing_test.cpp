@@ -293,6 +293,15 @@ private slots:
         boxes = w.boxes();
         QCOMPARE(boxes.size(), 1u);
         QVERIFY(boxes[0].error);
+
+        // A job that fails on its way (the disk full) is dropped the same way.
+        platform::Printer().setOutputFileName("/dev/full");
+        QVERIFY(w.menucommand('P', 'A'));
+        boxes = w.boxes();
+        QCOMPARE(boxes.size(), 1u);
+        QVERIFY(boxes[0].text.contains("could not be finished"));
+        QCOMPARE(f.table.curcard, 4);
+        QCOMPARE(f.Memo1->cardtext(), card("Davis"));
     }
 };
 

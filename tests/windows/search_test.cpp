@@ -108,8 +108,11 @@ private slots:
         QVERIFY(!s.isVisible());
         opensearch(w);
         QCOMPARE(s.Edit1->text(), "Main St");
+        QTest::mouseClick(s.Edit1, Qt::LeftButton);
         QTest::keyClick(s.Edit1, Qt::Key_Return);  // Find First is the default button
         QCOMPARE(f.table.curcard, 2);
+        QTest::keyClick(s.BitBtn2, Qt::Key_Return);  // or the button with the focus
+        QCOMPARE(f.table.curcard, 3);
     }
 
     void nothingfound_data() {
