@@ -4,13 +4,15 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 
 namespace platform {
 
 DialogForm::DialogForm(QWidget* parent, const char* name, const QString& caption, QSize client)
     : QDialog(parent) {
     setObjectName(name);
+    // A dialog's frame: a title and the close box, no minimising or maximising.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setWindowTitle(caption);
     setFont(systemfont());
     setFixedSize(client);
@@ -33,10 +35,10 @@ void DialogForm::keyPressEvent(QKeyEvent* e) {
 QPushButton* glyphbutton(QWidget* parent, const char* name, const QString& caption, Glyph glyph) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
+    // The desktop's icon where its theme has one, else the program's own picture.
     const bool ok = glyph == Glyph::ok;
-    b->setIcon(QIcon::fromTheme(
-        ok ? "dialog-ok" : "process-stop",
-        b->style()->standardIcon(ok ? QStyle::SP_DialogOkButton : QStyle::SP_DialogAbortButton)));
+    b->setIcon(QIcon::fromTheme(ok ? "dialog-ok" : "dialog-cancel",
+                                QIcon(ok ? ":/icons/ok.svg" : ":/icons/abort.svg")));
     return b;
 }
 

@@ -22,6 +22,7 @@ protected:
 
 enum class Glyph { ok, abort };
 
+// A button with the picture of its kind; the pictures come with the program's resources.
 QPushButton* glyphbutton(QWidget* parent, const char* name, const QString& caption, Glyph glyph);
 
 // The desktop's font, the one the design calls "System".

@@ -10,6 +10,7 @@
 
 #include "tests/support/cardfilebytes.h"
 #include "tests/support/scratchdir.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -337,13 +338,14 @@ TEST_F(CardfileTest, OpensOnlyARegularFileByItsNameAsTyped) {
 }
 
 TEST_F(CardfileTest, FileWithoutReadPermissionIsRefused) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     writefile(dir_ / "locked.crd", cardfile("MGC", {}));
     chmod((dir_ / "locked.crd").c_str(), 0200);
-    const cardimport::OpenedFile f = cardimport::openfile("locked.crd");
-    EXPECT_FALSE(f.source);
-    EXPECT_FALSE(f.missing);
-    EXPECT_EQ(f.reason, "Permission denied");
+    giveaway(dir_.path());
+    const int status = unprivileged([] {
+        const cardimport::OpenedFile f = cardimport::openfile("locked.crd");
+        return !f.source && !f.missing && f.reason == "Permission denied" ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(CardfileTest, ReadOnlyFileIsRead) {

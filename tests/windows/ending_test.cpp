@@ -4,6 +4,7 @@
 // does what the actions say, and reports its message boxes on its standard output.
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -19,6 +20,7 @@
 #include "platform/cardeditor.h"
 #include "platform/endsignals.h"
 #include "platform/warningbox.h"
+#include "tests/support/unprivileged.h"
 #include "tests/windows/cardwindow.h"
 
 using platform::Answer;
@@ -28,7 +30,9 @@ namespace {
 const std::vector<std::string> fivecards = {card("Adams"), card("Baker"), card("Clark"),
                                             card("Davis"), card("Evans")};
 
-// The second copy: --copy DIR, then actions: "type=TEXT", "delete" (answered Yes), "add".
+// The second copy: --copy DIR, then actions: "type=TEXT", "delete" (answered Yes), "add",
+// "deactivate" and "comeback" (another program becomes active, and this one again), "title"
+// (prints the window's title), "abort" (the next question is answered Abort).
 int runcopy(int argc, char** argv) {
     QApplication app(argc, argv);
     std::filesystem::current_path(argv[2]);
@@ -54,16 +58,24 @@ int runcopy(int argc, char** argv) {
     QObject::connect(&ending, &platform::EndSignals::received, form, &TForm1::endsession);
     form->show();
     if (!QTest::qWaitForWindowActive(form)) return 4;
+    answers.clear();
     for (int i = 3; i < argc; ++i) {
         const QString action = argv[i];
         if (action.startsWith("type=")) QTest::keyClicks(form->Memo1, action.mid(5));
         if (action == "delete") {
             answers.push(Answer::yes);
             form->Delete1Click();
+            answers.clear();  // the question
         }
         if (action == "add") form->Add1Click();
+        if (action == "deactivate") emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+        if (action == "comeback") {
+            emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+            QCoreApplication::processEvents();
+        }
+        if (action == "title") std::printf("title: %s\n", qPrintable(form->windowTitle()));
+        if (action == "abort") answers.push(Answer::abort);
     }
-    answers.clear();
     std::printf("ready\n");
     std::fflush(stdout);
     const int status = QApplication::exec();
@@ -75,9 +87,18 @@ int runcopy(int argc, char** argv) {
 // A second copy of the program, started in a directory.
 class Copy {
 public:
-    Copy(const testsupport::ScratchDir& dir, const QStringList& actions) {
-        process_.setProgram(QCoreApplication::applicationFilePath());
-        process_.setArguments(QStringList{"--copy", QString::fromStdString(dir.path())} + actions);
+    // As the user nobody when `unprivileged` and this test runs as root, which passes every
+    // permission check.
+    Copy(const testsupport::ScratchDir& dir, const QStringList& actions,
+         bool unprivileged = false) {
+        QStringList arguments = QStringList{QCoreApplication::applicationFilePath(), "--copy",
+                                            QString::fromStdString(dir.path())} +
+                                actions;
+        if (unprivileged && geteuid() == 0)
+            arguments = QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"} +
+                        arguments;
+        process_.setProgram(arguments.takeFirst());
+        process_.setArguments(arguments);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
     }
@@ -87,10 +108,15 @@ public:
             process_.waitForFinished();
         }
     }
+    // The copy has done its actions and runs.
     bool ready() {
-        while (!process_.canReadLine())
-            if (!process_.waitForReadyRead(10000)) return false;
-        return process_.readLine() == "ready\n";
+        for (;;) {
+            while (!process_.canReadLine())
+                if (!process_.waitForReadyRead(10000)) return false;
+            const QByteArray line = process_.readLine();
+            if (line == "ready\n") return true;
+            output_ += line;
+        }
     }
     void signal(int signo) { ::kill(static_cast<pid_t>(process_.processId()), signo); }
     void killoutright() {
@@ -103,16 +129,21 @@ public:
             return -1;
         return process_.exitCode();
     }
-    QStringList boxes() {
+    QStringList boxes() { return lines("box: "); }
+    QStringList titles() { return lines("title: "); }
+
+private:
+    QStringList lines(const QByteArray& kind) {
+        output_ += process_.readAllStandardOutput();
         QStringList out;
-        for (const QByteArray& line : process_.readAllStandardOutput().split('\n'))
-            if (line.startsWith("box: "))
-                out << QString::fromUtf8(line.mid(5)).replace("\\n", "\n");
+        for (const QByteArray& line : output_.split('\n'))
+            if (line.startsWith(kind))
+                out << QString::fromUtf8(line.mid(kind.size())).replace("\\n", "\n");
         return out;
     }
 
-private:
     QProcess process_;
+    QByteArray output_;
 };
 
 // What a directory holds: each name with its size and time of change.
@@ -126,6 +157,16 @@ std::map<std::string, std::pair<std::uintmax_t, std::int64_t>> snapshot(
                                     st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec};
     }
     return out;
+}
+
+// Whether any user may run this test program: the user nobody must, to be its second copy.
+bool anyonemayrun() {
+    std::filesystem::path p = QCoreApplication::applicationFilePath().toStdString();
+    for (; !p.empty() && p != p.root_path(); p = p.parent_path()) {
+        struct stat st {};
+        if (stat(p.c_str(), &st) != 0 || !(st.st_mode & S_IXOTH)) return false;
+    }
+    return true;
 }
 
 QString inuse(const CardWindow& w) {
@@ -219,6 +260,35 @@ private slots:
         std::sort(deck.begin(), deck.end());
         QCOMPARE(deck, saved);
         QVERIFY(w.settings().find("LastCard=") != std::string::npos);
+    }
+
+    // The user frees room in another program while Vellumar cannot save into its read-only
+    // directory: five switches away bring no box; coming back tells it once; the title says the
+    // cards are not saved.
+    void areadonlydirectoryistoldonce() {
+        if (geteuid() == 0 && !anyonemayrun()) QSKIP("the user nobody may not run this program");
+        CardWindow w;
+        w.writedeck(fivecards);
+        w.writeini(lastcardsettings(1));
+        testsupport::giveaway(w.dir().path());
+        chmod(w.dir().path().c_str(), 0555);
+        Copy copy(w.dir(),
+                  {"type=Z", "deactivate", "deactivate", "deactivate", "deactivate", "deactivate",
+                   "title", "comeback", "deactivate", "comeback", "abort"},
+                  true);
+        QVERIFY(copy.ready());
+        QCOMPARE(copy.titles(), QStringList{"Vellumar v 2.0 (cards not saved)"});
+        copy.signal(SIGTERM);  // the close it makes asks, and is answered Abort
+        QCOMPARE(copy.status(), 0);
+        chmod(w.dir().path().c_str(), 0700);
+        const QStringList boxes = copy.boxes();
+        QCOMPARE(boxes.size(), 3);
+        QVERIFY(
+            boxes[0].startsWith("The cards could not be saved to vellumar.db: Permission "
+                                "denied.\n\nThey are kept here"));
+        QVERIFY(boxes[1].contains("Abort closes it and loses the changes"));
+        QVERIFY(boxes[2].startsWith("Unable to write to "));  // LastCard, in the same directory
+        QCOMPARE(w.deckfile(), fivecards);
     }
 
     // The desktop session ending: first it asks for the data to be saved, and may still be
