@@ -20,8 +20,11 @@
 #include "windows/Comsetup.h"
 #include "windows/Dialer.h"
 #include "windows/Mscard.h"
+#include "windows/PrintLab.h"
+#include "windows/Retnaddr.h"
 #include "windows/Search.h"
 #include "windows/cardnotebook.h"
+#include "windows/formlayout.h"
 #include "windows/list.h"
 #include "windows/pictures.h"
 
@@ -30,13 +33,6 @@ bool startingup = false;
 TForm1* Form1 = nullptr;
 
 namespace {
-
-QFont pixelfont(const QString& family, int pixels, bool bold) {
-    QFont f(family);
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
 
 struct ButtonDesign {
     int number;
@@ -88,7 +84,9 @@ TForm1::~TForm1() {
 // this one, and each is shown when its command asks.
 void TForm1::createwindows() {
     Form2 = new TForm2(*this);
+    Form3 = new TForm3(returnaddress, this);
     Form4 = new TForm4(*this);
+    Form5 = new TForm5(returnaddress, deck::settingspath(homedir), this);
     AboutBox1 = new TAboutBox1(this, QFile::decodeName(homedir.c_str()));
     Form12 = new TForm12(commport, this);
     Form13 = new TForm13(commport, this);
@@ -107,7 +105,7 @@ void TForm1::buildcontrols() {
 
     TabbedNotebook1 = new CardNotebook(4, client);
     TabbedNotebook1->setObjectName("TabbedNotebook1");
-    notebooktabs()->setFont(pixelfont("Arial Narrow", 11, false));
+    notebooktabs()->setFont(windowfont("Arial Narrow", 11, false));
 
     Panel2 = new QFrame(client);
     Panel2->setObjectName("Panel2");
@@ -124,7 +122,7 @@ void TForm1::buildcontrols() {
     TabSet1->setShape(QTabBar::RoundedSouth);
     TabSet1->setequaltabs(true);
     TabSet1->setFocusPolicy(Qt::NoFocus);
-    TabSet1->setFont(pixelfont("Arial", 8, true));
+    TabSet1->setFont(windowfont("Arial", 8, true));
     QPalette strip = TabSet1->palette();
     strip.setColor(QPalette::Window, QColor(0xAB, 0xAB, 0xAB));  // the application workspace
     strip.setColor(QPalette::ButtonText, Qt::black);
@@ -139,7 +137,7 @@ void TForm1::buildcontrols() {
     Panel3->setObjectName("Panel3");
     Panel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel3->setAutoFillBackground(true);
-    const QFont labelfont = pixelfont("Arial", 13, true);
+    const QFont labelfont = windowfont("Arial", 13, true);
     auto label = [&](const char* name, int x, int y, const QString& text, bool blue) {
         auto* l = new QLabel(text, Panel3);
         l->setObjectName(name);
@@ -172,8 +170,6 @@ void TForm1::buildcontrols() {
         b->setFocusPolicy(Qt::NoFocus);
         SpeedButton[static_cast<std::size_t>(d.number)] = b;
     }
-    // Its command comes with the envelope window.
-    notbuilt_.insert(SpeedButton[10]);
 
     setFocusProxy(Memo1);
     layoutcontrols();
@@ -209,14 +205,12 @@ void TForm1::buildmenus() {
         m->menuAction()->setObjectName(QString(name) + "Item");
         return m;
     };
-    auto item = [&](QMenu* m, const char* name, const char* caption, bool built = true) {
+    auto item = [&](QMenu* m, const char* name, const char* caption) {
         QAction* a = m->addAction(caption);
         a->setObjectName(name);
         a->setMenuRole(QAction::NoRole);
-        if (!built) notbuilt_.insert(a);
         return a;
     };
-    constexpr bool later = false;  // the command's window is not part of the program yet
 
     Main1 = menu("Main1", "&Main");
     Setfont1 = item(Main1, "Setfont1", "Set &Font");
@@ -251,21 +245,19 @@ void TForm1::buildmenus() {
 
     Print2 = menu("Print2", "&Print");
     Setup1 = item(Print2, "Setup1", "Print &Setup");
-    PrintEnvelope1 = item(Print2, "PrintEnvelope1", "&Print Envelope", later);
-    PrintLabel1 = item(Print2, "PrintLabel1", "Print &Label", later);
+    PrintEnvelope1 = item(Print2, "PrintEnvelope1", "&Print Envelope");
+    PrintLabel1 = item(Print2, "PrintLabel1", "Print &Label");
     PrintAddressBook1 = item(Print2, "PrintAddressBook1", "Print &Address  Book");
     PrintCard1 = item(Print2, "PrintCard1", "Print &Card");
     Print2->addSeparator();
-    PrintaLabel1 = item(Print2, "PrintaLabel1", "Print a La&bel", later);
-    PrintanEnvelope1 = item(Print2, "PrintanEnvelope1", "Print an &Envelope", later);
+    PrintaLabel1 = item(Print2, "PrintaLabel1", "Print a La&bel");
+    PrintanEnvelope1 = item(Print2, "PrintanEnvelope1", "Print an &Envelope");
     Print2->addSeparator();
-    ReturnAddress1 = item(Print2, "ReturnAddress1", "&Return Address", later);
+    ReturnAddress1 = item(Print2, "ReturnAddress1", "&Return Address");
 
     Help1 = menu("Help1", "&Help");
     Index1 = item(Help1, "Index1", "&Index");
     About1 = item(Help1, "About1", "&About");
-
-    for (QObject* o : notbuilt_) o->setProperty("enabled", false);
 }
 
 void TForm1::connecthandlers() {
@@ -285,6 +277,7 @@ void TForm1::connecthandlers() {
     button(12, &TForm1::CompleteEntry1Click);
     button(13, &TForm1::Add1Click);
     button(14, &TForm1::Delete1Click);
+    button(10, &TForm1::PrintEnvelope1Click);
 
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(Add1, &QAction::triggered, this, &TForm1::Add1Click);
@@ -302,6 +295,11 @@ void TForm1::connecthandlers() {
     connect(PrintAddressBook1, &QAction::triggered, this, &TForm1::PrintAddressBook1Click);
     connect(DialPhone1, &QAction::triggered, this, &TForm1::DialPhone1Click);
     connect(ModemSetup1, &QAction::triggered, this, &TForm1::ModemSetup1Click);
+    connect(PrintEnvelope1, &QAction::triggered, this, &TForm1::PrintEnvelope1Click);
+    connect(PrintLabel1, &QAction::triggered, this, &TForm1::PrintLabel1Click);
+    connect(PrintaLabel1, &QAction::triggered, this, &TForm1::PrintaLabel1Click);
+    connect(PrintanEnvelope1, &QAction::triggered, this, &TForm1::PrintanEnvelope1Click);
+    connect(ReturnAddress1, &QAction::triggered, this, &TForm1::ReturnAddress1Click);
     connect(Search1, &QAction::triggered, this, &TForm1::Search1Click);
     connect(List1, &QAction::triggered, this, &TForm1::List1Click);
     connect(Setfont1, &QAction::triggered, this, &TForm1::Setfont1Click);

@@ -14,7 +14,6 @@
 #include <QMainWindow>
 #include <array>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "deck/deckfile.h"
 #include "deck/decklock.h"
 #include "deck/settings.h"
+#include "print/labels.h"
 #include "print/listing.h"
 
 class QAction;
@@ -133,6 +133,13 @@ public:
     void ModemSetup1Click();
     void DialPhone1Click();  // also SpeedButton11
 
+    // Envelopes, labels and the return address.
+    void PrintEnvelope1Click();  // and SpeedButton10
+    void PrintLabel1Click();
+    void PrintaLabel1Click();
+    void PrintanEnvelope1Click();
+    void ReturnAddress1Click();
+
     // Controls, by their designed names.
     CardNotebook* TabbedNotebook1;
     QFrame* Panel2;
@@ -206,8 +213,8 @@ private:
     void setstaysontop(bool on);
     void printcards(const QString& title, const print::ListingStyle& style, int first, int last,
                     print::Copies copies, bool backtocard1);
+    void openlabelwindow(print::Stock stock, bool withcard);
 
-    std::set<QObject*> notbuilt_;  // commands whose windows are not part of the program yet
     bool firstrun_ = false;
     bool placing_ = false;       // the window is still being put where the settings say
     QRect wantedframe_;          // the frame the window is placed at

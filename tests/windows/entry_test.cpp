@@ -38,7 +38,7 @@ EntryControls entrycontrols(TForm1& f) {
              f.ImportMSCardFile1,
              f.Print2->menuAction(),
              f.Dial1->menuAction()};
-    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14})
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14})
         c.offbuttons << f.SpeedButton[static_cast<std::size_t>(n)];
     c.on = {f.CompleteEntry1,
             f.Abort1,
@@ -59,8 +59,6 @@ void expectentry(TForm1& f, bool entering) {
     for (QAction* a : c.on) QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
     QVERIFY(f.SpeedButton[12]->isEnabled());
     QVERIFY(f.Memo1->isEnabled() && f.TabSet1->isEnabled() && f.notebooktabs()->isEnabled());
-    // Commands not built yet stay off either way.
-    QVERIFY(!f.SpeedButton[10]->isEnabled());
     QCOMPARE(f.table.curcard == 0, entering);
 }
 

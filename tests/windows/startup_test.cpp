@@ -1,6 +1,7 @@
 // Start-up and shut-down of the card window: the deck and settings read, the window placed, the
 // first card shown, and at close the commit, the save and LastCard.
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QToolButton>
@@ -415,12 +416,15 @@ private slots:
             QVERIFY(b->geometry().bottom() < f.Panel1->height());
         }
         QCOMPARE(f.SpeedButton[12]->toolTip(), "End new card entry");
-        // Commands whose windows are not part of the program yet stay off.
-        QVERIFY(!f.SpeedButton[10]->isEnabled());
-        QVERIFY(f.Exit1->isEnabled() && f.Add1->isEnabled() && f.Cut1->isEnabled());
-        QVERIFY(f.ImportMSCardFile1->isEnabled());
-        QVERIFY(f.SpeedButton[11]->isEnabled() && f.DialPhone1->isEnabled());
-        QVERIFY(f.PrintCard1->isEnabled() && f.SpeedButton[9]->isEnabled());
+        // Every command is there to be given.
+        for (QAction* m : f.menuBar()->actions()) {
+            QVERIFY2(m->isEnabled(), qPrintable(m->text()));
+            for (QAction* a : m->menu()->actions())
+                QVERIFY2(a->isSeparator() || a->isEnabled(), qPrintable(a->text()));
+        }
+        for (int n = 1; n <= 14; ++n)
+            QVERIFY2(f.SpeedButton[static_cast<std::size_t>(n)]->isEnabled(),
+                     qPrintable(QString::number(n)));
         // The 27 letters share the strip, none hidden.
         QCOMPARE(f.TabSet1->count(), 27);
         QVERIFY(f.TabSet1->tabRect(26).right() <= f.TabSet1->width());
