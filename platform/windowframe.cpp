@@ -78,7 +78,7 @@ std::optional<QMargins> askwindowmanager(xcb_connection_t* c, QWidget* widget) {
             return QMargins(qRound(v[0] / ratio), qRound(v[2] / ratio), qRound(v[1] / ratio),
                             qRound(v[3] / ratio));
         }
-        QThread::usleep(500);
+        QThread::usleep(100);
     } while (waited.elapsed() < 200);
     return std::nullopt;
 }
