@@ -49,8 +49,9 @@ bool holds(const PropertyReply& atoms, xcb_atom_t wanted) {
 // window that is not mapped yet.
 std::optional<QMargins> askwindowmanager(xcb_connection_t* c, QWidget* widget) {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    // Without an EWMH window manager, or one that cannot tell, the frame is measured later.
     if (!property(c, root, atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1))
-        return QMargins();  // no window manager, no frame
+        return std::nullopt;
     const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
     if (!holds(property(c, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096), request))
         return std::nullopt;

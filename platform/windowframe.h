@@ -10,7 +10,7 @@ class QWidget;
 namespace platform {
 
 // Creates the window's native window if it has none yet. Nothing when the window manager cannot
-// tell ahead of time; no margins at all when there is no window manager.
+// tell ahead of time.
 std::optional<QMargins> expectedframe(QWidget* window);
 
 }  // namespace platform
