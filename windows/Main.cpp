@@ -26,6 +26,7 @@
 #include "windows/cardnotebook.h"
 #include "windows/formlayout.h"
 #include "windows/list.h"
+#include "windows/pictures.h"
 
 std::string homedir;
 bool startingup = false;
@@ -37,39 +38,33 @@ struct ButtonDesign {
     int number;
     int x, y;
     const char* hint;
-    const char* themeicon;
     const char* picture;
 };
 
 // The speed buttons of Panel1, 25 x 25 each.
 constexpr ButtonDesign buttondesigns[] = {
-    {4, 8, 5, "Move back", "go-previous", "move-back"},
-    {5, 40, 4, "Move forward", "go-next", "move-forward"},
-    {2, 8, 30, "Page back", "media-seek-backward", "page-back"},
-    {3, 40, 29, "Page forward", "media-seek-forward", "page-forward"},
-    {6, 8, 55, "Cut", "edit-cut", "cut"},
-    {7, 40, 55, "Copy", "edit-copy", "copy"},
-    {8, 8, 80, "Paste", "edit-paste", "paste"},
-    {9, 40, 80, "Print card", "document-print", "print-card"},
-    {10, 8, 105, "Print envelope/label", "mail-send", "print-envelope"},
-    {12, 40, 105, "End new card entry", "x-office-address-book", "end-entry"},
-    {13, 8, 130, "New card", "contact-new", "new-card"},
-    {14, 40, 130, "Delete card", "edit-delete", "delete-card"},
-    {11, 8, 155, "Dial Number", "call-start", "dial"},
-    {1, 40, 155, "Exit", "application-exit", "exit"},
+    {4, 8, 5, "Move back", "move-back"},
+    {5, 40, 4, "Move forward", "move-forward"},
+    {2, 8, 30, "Page back", "page-back"},
+    {3, 40, 29, "Page forward", "page-forward"},
+    {6, 8, 55, "Cut", "cut"},
+    {7, 40, 55, "Copy", "copy"},
+    {8, 8, 80, "Paste", "paste"},
+    {9, 40, 80, "Print card", "print-card"},
+    {10, 8, 105, "Print envelope/label", "print-envelope"},
+    {12, 40, 105, "End new card entry", "end-entry"},
+    {13, 8, 130, "New card", "new-card"},
+    {14, 40, 130, "Delete card", "delete-card"},
+    {11, 8, 155, "Dial Number", "dial"},
+    {1, 40, 155, "Exit", "exit"},
 };
 
 }  // namespace
 
-static void loadpictures() {
-    Q_INIT_RESOURCE(icons);
-}
-
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), help_(new platform::HelpWindow) {
-    loadpictures();
     setObjectName("Form1");
     setWindowTitle("Vellumar v 2.0");
-    setWindowIcon(QIcon(":/icons/vellumar.svg"));
+    setWindowIcon(programicon());
     help_->setWindowIcon(windowIcon());
     // F1 in every box opens the box's topic, from the first box of the start-up on.
     platform::sethelphandler([this](int topic) { help_->showtopic(topic); });
@@ -97,8 +92,6 @@ void TForm1::createwindows() {
     Form13 = new TForm13(commport, this);
     Form7 = new TForm7(table, this);
     Form6 = new TForm6(table, *Form7, this);
-    FontDialog1 = new QFontDialog(this);
-    FontDialog1->setObjectName("FontDialog1");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -109,7 +102,6 @@ void TForm1::buildcontrols() {
     client->setObjectName("client");
     setCentralWidget(client);
     client->installEventFilter(this);
-    client->setMinimumSize(designwidth, designheight);
 
     TabbedNotebook1 = new CardNotebook(4, client);
     TabbedNotebook1->setObjectName("TabbedNotebook1");
@@ -172,7 +164,7 @@ void TForm1::buildcontrols() {
         auto* b = new QToolButton(Panel1);
         b->setObjectName(QString("SpeedButton%1").arg(d.number));
         b->setGeometry(d.x, d.y, 25, 25);
-        b->setIcon(QIcon::fromTheme(d.themeicon, QIcon(QString(":/icons/%1.svg").arg(d.picture))));
+        b->setIcon(picture(d.picture));
         b->setIconSize(QSize(18, 18));
         b->setToolTip(d.hint);
         b->setFocusPolicy(Qt::NoFocus);
@@ -183,18 +175,21 @@ void TForm1::buildcontrols() {
     layoutcontrols();
 }
 
-// At the designed size everything stands where it was drawn; a larger window gives the card the
-// room, and the panels keep to the right and the letter strip to the bottom.
+// At the designed size everything stands where it was drawn. The panels keep to the right and
+// the letter strip to the bottom; the card takes the room that is left, or gives it up, down to
+// nothing. The buttons that a short window has no room for are cut off above the letter strip.
 void TForm1::layoutcontrols() {
     const QSize client = centralWidget()->size();
-    const int dw = std::max(0, client.width() - designwidth);
-    const int dh = std::max(0, client.height() - designheight);
-    TabbedNotebook1->setGeometry(0, 0, 454 + dw, 292 + dh);
-    Panel2->setGeometry(16, 32, 337 + dw, 225 + dh);
-    Memo1->setGeometry(16, 16, 317 + dw, 193 + dh);
-    TabSet1->setGeometry(2, 270 + dh, 449 + dw, 21);
+    const int dw = client.width() - designwidth;
+    const int dh = client.height() - designheight;
+    auto atleast0 = [](int n) { return std::max(0, n); };
+    TabbedNotebook1->setGeometry(0, 0, atleast0(454 + dw), atleast0(292 + dh));
+    Panel2->setGeometry(16, 32, atleast0(337 + dw), atleast0(225 + dh));
+    Memo1->setGeometry(16, 16, atleast0(317 + dw), atleast0(193 + dh));
+    const int stripy = atleast0(270 + dh);
+    TabSet1->setGeometry(2, stripy, atleast0(449 + dw), 21);
     Panel3->setGeometry(360 + dw, 24, 89, 49);
-    Panel1->setGeometry(360 + dw, 80, 73, 185);
+    Panel1->setGeometry(360 + dw, 80, 73, std::clamp(stripy - 85, 0, 185));
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {

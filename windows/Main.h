@@ -166,7 +166,7 @@ public:
     QMenu* Help1;
     QAction *Index1, *About1;
 
-    QFontDialog* FontDialog1;
+    QFontDialog* FontDialog1 = nullptr;
 
     platform::HelpWindow* help() const { return help_; }
 
@@ -205,6 +205,7 @@ private:
     void reportload(const deck::LoadReport& loaded);
     void placewindow(const deck::StartupSettings& settings);
     void settleplacement();
+    void storeframesize(QSize frame);
     void applycardfont();
     deck::WindowValues windowvalues() const;
     void settingswritefailed(const QString& message);
@@ -215,11 +216,12 @@ private:
     void openlabelwindow(print::Stock stock, bool withcard);
 
     bool firstrun_ = false;
-    bool placing_ = false;    // the window is still being put where the settings say
-    QSize wantedframe_;       // the outer size the settings ask for
-    QSize settlingto_;        // the size of a resize of our own, still to come
-    bool activated_ = false;  // FormActivate has run once
-    bool released_ = false;   // the deck has been saved and released at close
+    bool placing_ = false;       // the window is still being put where the settings say
+    QRect wantedframe_;          // the frame the window is placed at
+    bool measureframe_ = false;  // the window manager's frame is to be measured once drawn
+    QSize settlingto_;           // the size of a resize of our own, still to come
+    bool activated_ = false;     // FormActivate has run once
+    bool released_ = false;      // the deck has been saved and released at close
     bool started_ = false;
     bool ending_ = false;      // a signal or the desktop ends the program; the deck is saved
     bool endwaiting_ = false;  // an end asked for waits for a message box to be answered
