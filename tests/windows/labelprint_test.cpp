@@ -231,6 +231,25 @@ private slots:
         QCOMPARE(readpdf(second).pages.at(0).text(), "Adams Family 1 Elm St Springfield");
     }
 
+    // A print dialog that is cancelled leaves its copies in the printer; a label is one copy.
+    void alabelisonecopy() {
+        CardWindow w;
+        w.writedeck(cards);
+        w.writeini(lastcardsettings(1));
+        w.open();
+        const auto pdf = w.dir() / "label.pdf";
+        testsupport::printtopdf(pdf);
+        platform::Printer().setCopyCount(3);
+        int copies = 0;
+        QVERIFY(inwindow(w, 'L', [&](TForm3& l) {
+            QTest::mouseClick(l.BitBtn3, Qt::LeftButton);
+            copies = platform::Printer().copyCount();
+            QTest::mouseClick(l.BitBtn4, Qt::LeftButton);
+        }));
+        QCOMPARE(copies, 1);
+        QCOMPARE(readpdf(pdf).pages.size(), std::size_t{1});
+    }
+
     void ajobthatcannotstartistold() {
         CardWindow w;
         w.writedeck(cards);
