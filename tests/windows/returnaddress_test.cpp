@@ -78,6 +78,8 @@ private slots:
             QCOMPARE(r.windowTitle(), "Enter Return Address");
             QVERIFY(r.Memo2->hasFocus());
             QVERIFY(!r.Memo1->isEnabled());
+            QVERIFY(!r.SpeedButton1->icon().isNull());
+            QCOMPARE(r.SpeedButton1->toolTip(), "Exit");
             retype(r, {"Ann Lee", "Box 1", "Townville", "Country", "Fifth"});
             exitbutton(r);
             closed = !r.isVisible();
