@@ -75,6 +75,12 @@ class LabelPrintTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each test leaves no window open.
+    void cleanup() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    }
+
     void envelopewithreturnaddress() {
         CardWindow w;
         w.writedeck(cards);

@@ -66,6 +66,12 @@ class ReturnAddressTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each test leaves no window open.
+    void cleanup() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    }
+
     void opensonthelinesandexitstoresfourofthem() {
         CardWindow w;
         w.writedeck(twocards);
