@@ -1,8 +1,6 @@
 #include "windows/Retnaddr.h"
 
-#include <QGuiApplication>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QToolButton>
 
 #include "deck/codepage.h"
@@ -11,6 +9,7 @@
 #include "platform/displayedlines.h"
 #include "platform/warningbox.h"
 #include "windows/formlayout.h"
+#include "windows/pictures.h"
 
 TForm5* Form5 = nullptr;
 
@@ -53,7 +52,7 @@ TForm5::TForm5(std::array<std::string, 4>& returnaddress, std::string settingspa
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName("SpeedButton1");
     SpeedButton1->setGeometry(312, 24, 25, 25);
-    SpeedButton1->setIcon(QIcon::fromTheme("application-exit", QIcon(":/icons/exit.svg")));
+    SpeedButton1->setIcon(picture("exit"));
     SpeedButton1->setIconSize(QSize(18, 18));
     SpeedButton1->setToolTip("Exit");
     SpeedButton1->setFocusPolicy(Qt::NoFocus);

@@ -75,6 +75,12 @@ class LabelPrintTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each test leaves no window open.
+    void cleanup() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    }
+
     void envelopewithreturnaddress() {
         CardWindow w;
         w.writedeck(cards);
@@ -214,6 +220,7 @@ private slots:
         const auto first = w.dir() / "first.pdf", second = w.dir() / "second.pdf";
         testsupport::printtopdf(first);
         bool stayed = false;
+        int caret = -1;
         QVERIFY(inwindow(w, 'P', [&](TForm3& l) {
             QTest::keyClick(l.Memo1, Qt::Key_Down);
             QTest::keyClick(l.Memo1, Qt::Key_End, Qt::ShiftModifier);
@@ -222,9 +229,11 @@ private slots:
             platform::Printer().setOutputFileName(QString::fromStdString(second.string()));
             QTest::keyClick(l.Memo1, Qt::Key_Right);  // nothing selected: the whole text
             QTest::mouseClick(l.BitBtn3, Qt::LeftButton);
+            caret = l.Memo1->textCursor().position();
             QTest::mouseClick(l.BitBtn4, Qt::LeftButton);
         }));
         QVERIFY(stayed);
+        QCOMPARE(caret, 0);  // taking the whole text puts the caret at its start
         const auto selected = readpdf(first).pages.at(0);
         QCOMPARE(selected.text(), "1 Elm St");
         expectat(selected, "1", 1275, 1650);

@@ -63,6 +63,12 @@ class LabelWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each test leaves no window open.
+    void cleanup() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    }
+
     void openers_data() {
         QTest::addColumn<char>("item");
         QTest::addColumn<bool>("select");

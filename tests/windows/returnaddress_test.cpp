@@ -66,6 +66,12 @@ class ReturnAddressTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each test leaves no window open.
+    void cleanup() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    }
+
     void opensonthelinesandexitstoresfourofthem() {
         CardWindow w;
         w.writedeck(twocards);
@@ -78,6 +84,8 @@ private slots:
             QCOMPARE(r.windowTitle(), "Enter Return Address");
             QVERIFY(r.Memo2->hasFocus());
             QVERIFY(!r.Memo1->isEnabled());
+            QVERIFY(!r.SpeedButton1->icon().isNull());
+            QCOMPARE(r.SpeedButton1->toolTip(), "Exit");
             retype(r, {"Ann Lee", "Box 1", "Townville", "Country", "Fifth"});
             exitbutton(r);
             closed = !r.isVisible();
