@@ -1,4 +1,5 @@
 #include "windows/Aboutbox.h"
+#include "windows/pictures.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -8,8 +9,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "platform/fonts.h"
 #include "platform/warningbox.h"
+#include "windows/formlayout.h"
 
 TAboutBox1* AboutBox1 = nullptr;
 
@@ -26,11 +27,11 @@ TAboutBox1::TAboutBox1(QWidget* parent, const QString& folder) : QDialog(parent)
     Image1 = new QLabel(Panel1);
     Image1->setObjectName("Image1");
     Image1->setGeometry(16, 16, 32, 32);
-    Image1->setPixmap(QIcon(":/icons/vellumar.svg").pixmap(32, 32));
+    Image1->setPixmap(programicon().pixmap(32, 32));
 
     ProductName = new QLabel("Vellumar 2.0", Panel1);
     ProductName->setObjectName("ProductName");
-    ProductName->setFont(platform::pixelfont(font().family(), 11, true));
+    ProductName->setFont(windowfont("System", 11, true));
     ProductName->move(115, 16);
 
     Label1 = new QLabel("for Linux", Panel1);
@@ -40,7 +41,7 @@ TAboutBox1::TAboutBox1(QWidget* parent, const QString& folder) : QDialog(parent)
 
     Version = new QLabel(Panel1);
     Version->setObjectName("Version");
-    Version->setFont(platform::pixelfont(font().family(), 11, true));
+    Version->setFont(windowfont("MS Sans Serif", 11, true));
     Version->move(106, 45);
 
     Folder = new QLabel(QString("Your cards and settings are kept in\n%1").arg(folder), Panel1);

@@ -8,9 +8,9 @@
 #include "deck/cardsearch.h"
 #include "deck/codepage.h"
 #include "platform/cardeditor.h"
-#include "platform/fonts.h"
 #include "platform/warningbox.h"
 #include "windows/Main.h"
+#include "windows/formlayout.h"
 
 namespace {
 
@@ -38,10 +38,10 @@ TForm4::TForm4(TForm1& main) : QDialog(&main), main_(main) {
     setObjectName("Form4");
     setWindowTitle("Search for:");
     setFixedSize(351, 88);
-    setFont(platform::pixelfont(font().family(), 11));
+    setFont(windowfont("MS Sans Serif", 11));
     setSizeGripEnabled(false);
 
-    const QFont arial = platform::pixelfont("Arial", 11);
+    const QFont arial = windowfont("Arial", 11);
     Label1 = new QLabel("Data to search for:", this);
     Label1->setObjectName("Label1");
     Label1->setFont(arial);

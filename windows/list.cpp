@@ -8,10 +8,11 @@
 #include <QWindow>
 
 #include "platform/cardeditor.h"
-#include "platform/fonts.h"
 #include "platform/formactivation.h"
 #include "platform/warningbox.h"
 #include "windows/Main.h"
+#include "windows/formlayout.h"
+#include "windows/pictures.h"
 
 TForm2* Form2 = nullptr;
 
@@ -19,7 +20,7 @@ TForm2::TForm2(TForm1& main) : QDialog(&main), main_(main) {
     setObjectName("Form2");
     setWindowTitle("Card List");
     setFixedSize(348, 273);
-    setFont(platform::pixelfont(font().family(), 11));
+    setFont(windowfont("MS Sans Serif", 11));
     setSizeGripEnabled(false);
 
     Label1 = new QLabel("List of All Cards", this);
@@ -30,14 +31,14 @@ TForm2::TForm2(TForm1& main) : QDialog(&main), main_(main) {
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName("ListBox1");
     ListBox1->setGeometry(10, 28, 297, 241);
-    ListBox1->setFont(platform::pixelfont("Arial", 11));
+    ListBox1->setFont(windowfont("Arial", 11));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setUniformItemSizes(true);
 
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName("SpeedButton1");
     SpeedButton1->setGeometry(312, 19, 25, 25);
-    SpeedButton1->setIcon(QIcon::fromTheme("window-close", QIcon(":/icons/exit.svg")));
+    SpeedButton1->setIcon(picture("exit"));
     SpeedButton1->setIconSize(QSize(18, 18));
     SpeedButton1->setAccessibleName("Back to the card");
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
