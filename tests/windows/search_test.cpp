@@ -113,6 +113,17 @@ private slots:
         QCOMPARE(f.table.curcard, 2);
         QTest::keyClick(s.BitBtn2, Qt::Key_Return);  // or the button with the focus
         QCOMPARE(f.table.curcard, 3);
+
+        // Opened again, from the card window or over it, the window offers the last text to
+        // type over.
+        QVERIFY(w.menucommand('C', 'S'));
+        QVERIFY(isactive(&s));
+        QVERIFY(s.Edit1->hasFocus());
+        QCOMPARE(s.Edit1->selectedText(), "Main St");
+        QTest::keyClicks(s.Edit1, "Adams");
+        QTest::keyClick(s.Edit1, Qt::Key_Return);
+        QCOMPARE(s.Edit1->text(), "Adams");
+        QCOMPARE(f.table.curcard, 1);
     }
 
     void nothingfound_data() {
