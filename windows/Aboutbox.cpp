@@ -3,11 +3,9 @@
 
 #include <QEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 #include "platform/warningbox.h"
 #include "windows/formlayout.h"
@@ -16,6 +14,7 @@ TAboutBox1* AboutBox1 = nullptr;
 
 TAboutBox1::TAboutBox1(QWidget* parent, const QString& folder) : QDialog(parent) {
     setObjectName("AboutBox1");
+    setWindowFlags(dialogflags);
     setWindowTitle("About Vellumar");
     setFixedSize(325, 213);
 
@@ -66,8 +65,7 @@ TAboutBox1::TAboutBox1(QWidget* parent, const QString& folder) : QDialog(parent)
 }
 
 void TAboutBox1::showEvent(QShowEvent* e) {
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    move(screen.center() - QPoint(width() / 2, height() / 2));
+    centreonscreen(*this);
     QDialog::showEvent(e);
 }
 

@@ -36,6 +36,7 @@ TForm4* Form4 = nullptr;
 
 TForm4::TForm4(TForm1& main) : QDialog(&main), main_(main) {
     setObjectName("Form4");
+    setWindowFlags(dialogflags);
     setWindowTitle("Search for:");
     setFixedSize(351, 88);
     setFont(windowfont("MS Sans Serif", 11));

@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
-#include <QScreen>
 #include <QToolButton>
 #include <QWindow>
 
@@ -18,6 +17,7 @@ TForm2* Form2 = nullptr;
 
 TForm2::TForm2(TForm1& main) : QDialog(&main), main_(main) {
     setObjectName("Form2");
+    setWindowFlags(dialogflags);
     setWindowTitle("Card List");
     setFixedSize(348, 273);
     setFont(windowfont("MS Sans Serif", 11));
@@ -54,8 +54,7 @@ TForm2::TForm2(TForm1& main) : QDialog(&main), main_(main) {
 void TForm2::showEvent(QShowEvent* e) {
     if (!placed_) {  // centred on the screen the first time
         placed_ = true;
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        move(screen.center() - QPoint(width() / 2, height() / 2));
+        centreonscreen(*this);
     }
     QDialog::showEvent(e);
 }
