@@ -10,9 +10,7 @@ namespace platform {
 DialogForm::DialogForm(QWidget* parent, const char* name, const QString& caption, QSize client)
     : QDialog(parent) {
     setObjectName(name);
-    // A dialog's frame: a title and the close box, no minimising or maximising.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    dialogframe(*this);
     setWindowTitle(caption);
     setFont(systemfont());
     setFixedSize(client);
@@ -30,6 +28,11 @@ void DialogForm::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+void dialogframe(QWidget& dialog) {
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint);
 }
 
 QPushButton* glyphbutton(QWidget* parent, const char* name, const QString& caption, Glyph glyph) {

@@ -20,6 +20,9 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 };
 
+// A modal dialog's frame: a title and the close box, no minimising or maximising.
+void dialogframe(QWidget& dialog);
+
 enum class Glyph { ok, abort };
 
 // A button with the picture of its kind; the pictures come with the program's resources.

@@ -8,6 +8,7 @@
 
 #include "deck/codepage.h"
 #include "modem/commands.h"
+#include "platform/dialogform.h"
 #include "platform/oneline.h"
 #include "platform/warningbox.h"
 
@@ -42,6 +43,7 @@ void colourtext(QWidget* w, QColor colour) {
 TForm12::TForm12(const std::string& commport, QWidget* parent)
     : QDialog(parent), commport_(commport) {
     setObjectName("Form12");
+    platform::dialogframe(*this);
     setWindowTitle("Dialer");
     setFixedSize(designwidth, designheight);
     colourtext(this, Qt::black);

@@ -441,6 +441,42 @@ private slots:
         QCOMPARE(number, "555  1234 ATZ");
     }
 
+    // Both are modal: a title and a close box, at their designed size, nothing to minimise or
+    // maximise.
+    void setupanddialerhaveadialogsframe() {
+        CardWindow w;
+        w.writedeck({card("Baker\r\n5551234")});
+        w.writeini(lastcardsettings(1));
+        TForm1& f = w.open();
+        const auto frame = [](QDialog& d) {
+            const Qt::WindowFlags flags = d.windowFlags();
+            return flags.testFlag(Qt::CustomizeWindowHint) && flags.testFlag(Qt::WindowTitleHint) &&
+                   flags.testFlag(Qt::WindowCloseButtonHint) &&
+                   !flags.testFlag(Qt::WindowMinimizeButtonHint) &&
+                   !flags.testFlag(Qt::WindowMaximizeButtonHint) &&
+                   d.minimumSize() == d.maximumSize();
+        };
+        QSize setupsize, dialersize;
+        bool setupframe = false, dialerframe = false;
+        WhenModal<TForm13> setup([&](TForm13& s) {
+            setupframe = frame(s);
+            setupsize = s.size();
+        });
+        QVERIFY(w.menucommand('D', 'M'));
+        QVERIFY(setup.ran());
+        select(f, "5551234");
+        WhenModal<TForm12> dialer([&](TForm12& d) {
+            dialerframe = frame(d);
+            dialersize = d.size();
+        });
+        QVERIFY(w.menucommand('D', 'D'));
+        QVERIFY(dialer.ran());
+        QVERIFY(setupframe);
+        QVERIFY(dialerframe);
+        QCOMPARE(setupsize, QSize(TForm13::designwidth, TForm13::designheight));
+        QCOMPARE(dialersize, QSize(TForm12::designwidth, TForm12::designheight));
+    }
+
     void dialcommandsareoffwhileacardisentered() {
         CardWindow w;
         w.writedeck({card("Baker\r\n5551234")});

@@ -258,15 +258,22 @@ private slots:
             w.writedeck(tencards());
             w.open();
             testsupport::printtopdf(w.dir() / "setup.pdf");
-            bool asked = false;
+            bool asked = false, dialogframe = false;
             testsupport::AnswerDialogs answer([&](QDialog& d) {
                 asked = d.windowTitle() == "Print Setup";
+                // A modal dialog: nothing to minimise or maximise.
+                const Qt::WindowFlags flags = d.windowFlags();
+                dialogframe = flags.testFlag(Qt::CustomizeWindowHint) &&
+                              flags.testFlag(Qt::WindowCloseButtonHint) &&
+                              !flags.testFlag(Qt::WindowMinimizeButtonHint) &&
+                              !flags.testFlag(Qt::WindowMaximizeButtonHint);
                 d.findChild<QRadioButton*>("landscape")->setChecked(true);
                 d.accept();
                 return true;
             });
             QVERIFY(w.menucommand(menu, 'S'));
             QVERIFY(asked);
+            QVERIFY(dialogframe);
             QCOMPARE(platform::Printer().pageLayout().orientation(), QPageLayout::Landscape);
             w.clickbutton(9);
             const auto pdf = testsupport::readpdf(w.dir() / "setup.pdf");
