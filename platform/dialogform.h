@@ -20,7 +20,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 };
 
-// A modal dialog's frame: a title and the close box, no minimising or maximising.
+// A modal dialog's frame: a title and the close box, no minimising or maximising; one that a
+// window manager minimises all the same is shown again at once.
 void dialogframe(QWidget& dialog);
 
 enum class Glyph { ok, abort };

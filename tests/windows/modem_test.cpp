@@ -456,11 +456,19 @@ private slots:
                    !flags.testFlag(Qt::WindowMaximizeButtonHint) &&
                    d.minimumSize() == d.maximumSize();
         };
+        // A window manager may minimise them all the same; a modal window out of sight would
+        // leave the program with nothing the user can reach.
+        const auto comesback = [](QDialog& d) {
+            d.setWindowState(d.windowState() | Qt::WindowMinimized);
+            QCoreApplication::processEvents();
+            return d.isVisible() && !d.isMinimized();
+        };
         QSize setupsize, dialersize;
-        bool setupframe = false, dialerframe = false;
+        bool setupframe = false, dialerframe = false, setupback = false, dialerback = false;
         WhenModal<TForm13> setup([&](TForm13& s) {
             setupframe = frame(s);
             setupsize = s.size();
+            setupback = comesback(s);
         });
         QVERIFY(w.menucommand('D', 'M'));
         QVERIFY(setup.ran());
@@ -468,11 +476,14 @@ private slots:
         WhenModal<TForm12> dialer([&](TForm12& d) {
             dialerframe = frame(d);
             dialersize = d.size();
+            dialerback = comesback(d);
         });
         QVERIFY(w.menucommand('D', 'D'));
         QVERIFY(dialer.ran());
         QVERIFY(setupframe);
         QVERIFY(dialerframe);
+        QVERIFY(setupback);
+        QVERIFY(dialerback);
         QCOMPARE(setupsize, QSize(TForm13::designwidth, TForm13::designheight));
         QCOMPARE(dialersize, QSize(TForm12::designwidth, TForm12::designheight));
     }
