@@ -20,6 +20,7 @@
 #include <QApplication>
 
 #include "bench/printbench.h"
+#include "bench/startupbench.h"
 #include "deck/cardsearch.h"
 #include "deck/deckfile.h"
 #include "deck/settings.h"
@@ -67,17 +68,21 @@ double milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// Best of several runs of each, taken in turn so that both see the same machine.
+// Best of several runs of each, taken in turn so that both see the same machine; `tidy`, when
+// given, runs untimed after each of them.
 void measure(const char* name, const std::function<void()>& ours,
-             const std::function<void()>& floor, int times = repetitions) {
+             const std::function<void()>& floor, int times = repetitions,
+             const std::function<void()>& tidy = {}) {
     double best = 1e300, bestfloor = 1e300;
     for (int i = 0; i < times; ++i) {
         auto start = Clock::now();
         ours();
         best = std::min(best, milliseconds(Clock::now() - start));
+        if (tidy) tidy();
         start = Clock::now();
         floor();
         bestfloor = std::min(bestfloor, milliseconds(Clock::now() - start));
+        if (tidy) tidy();
     }
     std::printf("%s: %.2f x floor (%.3f ms vs %.3f ms)\n", name, best / bestfloor, best, bestfloor);
     std::fflush(stdout);
@@ -211,6 +216,14 @@ int main(int argc, char** argv) {
         bench::AddressBookBench book(cards, dir);
         measure(
             "addressbook5000", [&] { book.ours(); }, [&] { book.floor(); }, 5);
+    }
+
+    // The card window with the full deck, created, shown and painted.
+    {
+        bench::StartupBench startup(dir);
+        measure(
+            "startup5000", [&] { startup.ours(); }, [&] { startup.floor(); }, 20,
+            [&] { startup.close(); });
     }
 
     fs::remove_all(dir);

@@ -47,10 +47,11 @@ function(vellumar_library name)
   endforeach()
 endfunction()
 
-# vellumar_test(NAME SOURCES ... LINK ... [ENV ...]): one executable per flavour, each a CTest
-# test; the sanitizer flavour is named "san.NAME".
+# vellumar_test(NAME SOURCES ... LINK ... [ENV ...] [WRAPPER COMMAND...]): one executable per
+# flavour, each a CTest test, run by WRAPPER when given; the sanitizer flavour is named
+# "san.NAME". A test that exits with 77 is skipped.
 function(vellumar_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LINK;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;LINK;ENV;WRAPPER" ${ARGN})
   foreach(flavour IN LISTS VELLUMAR_FLAVOURS)
     string(REPLACE "." "_" exe test_${name})
     if(NOT flavour STREQUAL "plain")
@@ -67,20 +68,21 @@ function(vellumar_test name)
     else()
       set(testname ${flavour}.${name})
     endif()
-    add_test(NAME ${testname} COMMAND ${exe})
-    set_tests_properties(${testname} PROPERTIES LABELS ${flavour}
+    add_test(NAME ${testname} COMMAND ${A_WRAPPER} $<TARGET_FILE:${exe}>)
+    set_tests_properties(${testname} PROPERTIES LABELS ${flavour} SKIP_RETURN_CODE 77
       ENVIRONMENT "${A_ENV};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endforeach()
 endfunction()
 
-# vellumar_test_files(PREFIX LINK ... [ENV ...]): every NAME_test.cpp in the calling folder is
-# the test PREFIX.NAME.
+# vellumar_test_files(PREFIX LINK ... [ENV ...] [WRAPPER ...]): every NAME_test.cpp in the
+# calling folder is the test PREFIX.NAME.
 function(vellumar_test_files prefix)
-  cmake_parse_arguments(A "" "" "LINK;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "" "LINK;ENV;WRAPPER" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   foreach(src IN LISTS sources)
     get_filename_component(stem ${src} NAME_WE)
     string(REGEX REPLACE "_test$" "" stem ${stem})
-    vellumar_test(${prefix}.${stem} SOURCES ${src} LINK ${A_LINK} ENV ${A_ENV})
+    vellumar_test(${prefix}.${stem} SOURCES ${src} LINK ${A_LINK} ENV ${A_ENV}
+      WRAPPER ${A_WRAPPER})
   endforeach()
 endfunction()

@@ -210,7 +210,6 @@ std::variant<CardfileReader, std::string> CardfileReader::open(std::unique_ptr<B
     const int count = u16at(header.data() + headersize - 2);
 
     CardfileReader reader(std::move(source), layout, count);
-    reader.indexstart_ = headersize;
     reader.entrysize_ = layout == Layout::dko ? 93 : 52;
     const std::uint64_t wanted = std::uint64_t{reader.entrysize_} * static_cast<unsigned>(count);
     reader.index_.resize(static_cast<std::size_t>(std::min(wanted, size - headersize)));
@@ -231,8 +230,9 @@ std::string CardfileReader::indexline(const char* field) const {
 }
 
 bool CardfileReader::entry(int k, Entry& out) const {
+    if (k < 1) return false;
     const std::size_t at = static_cast<std::size_t>(k - 1) * entrysize_;
-    if (k < 1 || at + entrysize_ > index_.size()) return false;
+    if (at + entrysize_ > index_.size()) return false;
     const char* e = index_.data() + at;
     out.offset = u32at(e + 6);
     out.indexline = indexline(e + 11);

@@ -75,7 +75,6 @@ private:
     std::unique_ptr<ByteSource> source_;
     Layout layout_;
     int count_;
-    std::uint64_t indexstart_ = 0;
     std::size_t entrysize_ = 0;
     std::string index_;                  // the entries as far as the file holds them
     std::vector<std::uint32_t> starts_;  // every entry's data offset, ascending, once each

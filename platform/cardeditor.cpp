@@ -5,14 +5,13 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QTextBlock>
 #include <QTextDocumentFragment>
-#include <QTextLayout>
 #include <algorithm>
 #include <memory>
 #include <utility>
 
 #include "deck/codepage.h"
+#include "platform/displayedlines.h"
 
 namespace platform {
 
@@ -116,19 +115,7 @@ bool CardEditor::isempty() const {
 }
 
 QStringList CardEditor::displayedlines() const {
-    const auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout());
-    QStringList lines;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        // Blocks far from the viewport have not been laid out yet.
-        layout->ensureBlockLayout(block);
-        const QTextLayout* blocklayout = block.layout();
-        const QString text = block.text();
-        for (int i = 0; i < blocklayout->lineCount(); ++i) {
-            const QTextLine line = blocklayout->lineAt(i);
-            lines << text.mid(line.textStart(), line.textLength());
-        }
-    }
-    return lines;
+    return platform::displayedlines(*this);
 }
 
 int CardEditor::linecount() const {

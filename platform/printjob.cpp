@@ -44,6 +44,9 @@ PrintJob::PrintJob(const QString& title) : printer_(Printer()) {
     if (tofile(printer_) ? printer_.outputFileName().isEmpty() : printer_.printerName().isEmpty())
         throw PrintError(nowhere());
     printer_.setDocName(title);
+    // The program makes its copies itself; whatever a print dialog left here, even one that was
+    // cancelled, the printer is asked for one.
+    printer_.setCopyCount(1);
     if (!painter_.begin(&printer_)) {
         if (tofile(printer_))
             throw PrintError(QString("The print job could not be started: unable to write to %1.")

@@ -11,6 +11,7 @@
 #include "platform/oneline.h"
 #include "platform/warningbox.h"
 #include "windows/Main.h"
+#include "windows/pictures.h"
 
 TForm13* Form13 = nullptr;
 
@@ -33,17 +34,16 @@ TForm13::TForm13(std::string& commport, QWidget* parent) : QDialog(parent), comm
     ComboBox1->setGeometry(12, 38, 160, 26);
     Label1->setBuddy(ComboBox1);
 
-    auto button = [this](const char* name, const char* caption, const char* themeicon,
-                         const char* picture, int y) {
+    auto button = [this](const char* name, const char* caption, const char* icon, int y) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
-        b->setIcon(QIcon::fromTheme(themeicon, QIcon(QString(":/icons/%1.svg").arg(picture))));
+        b->setIcon(picture(icon));
         b->setGeometry(196, y, 101, 30);
         return b;
     };
-    BitBtn1 = button("BitBtn1", "OK", "dialog-ok", "ok", 34);
+    BitBtn1 = button("BitBtn1", "OK", "ok", 34);
     BitBtn1->setDefault(true);
-    BitBtn2 = button("BitBtn2", "Abort", "dialog-cancel", "abort", 68);
+    BitBtn2 = button("BitBtn2", "Abort", "abort", 68);
     BitBtn2->setAutoDefault(false);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TForm13::BitBtn1Click);

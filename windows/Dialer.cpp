@@ -1,4 +1,5 @@
 #include "windows/Dialer.h"
+#include "windows/pictures.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -21,11 +22,11 @@ using platform::warningbox;
 
 constexpr int helptopic = 20;
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption, const char* themeicon,
-                    const char* picture, QRect place) {
+QPushButton* button(QWidget* parent, const char* name, const char* caption, const char* icon,
+                    QRect place) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
-    b->setIcon(QIcon::fromTheme(themeicon, QIcon(QString(":/icons/%1.svg").arg(picture))));
+    b->setIcon(picture(icon));
     b->setAutoDefault(false);
     b->setGeometry(place);
     return b;
@@ -79,9 +80,9 @@ TForm12::TForm12(const std::string& commport, QWidget* parent)
     message.setColor(QPalette::Text, Qt::blue);
     Memo1->setPalette(message);
 
-    BitBtn1 = button(this, "BitBtn1", "&Dial", "call-start", "dial", {16, 188, 81, 30});
-    BitBtn2 = button(this, "BitBtn2", "&Talk", "call-stop", "hang-up", {108, 188, 81, 30});
-    BitBtn3 = button(this, "BitBtn3", "E&xit", "application-exit", "exit", {200, 188, 81, 30});
+    BitBtn1 = button(this, "BitBtn1", "&Dial", "dial", {16, 188, 81, 30});
+    BitBtn2 = button(this, "BitBtn2", "&Talk", "hang-up", {108, 188, 81, 30});
+    BitBtn3 = button(this, "BitBtn3", "E&xit", "exit", {200, 188, 81, 30});
 
     connect(BitBtn1, &QPushButton::clicked, this, &TForm12::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm12::BitBtn2Click);

@@ -20,9 +20,13 @@
 #include "windows/Comsetup.h"
 #include "windows/Dialer.h"
 #include "windows/Mscard.h"
+#include "windows/PrintLab.h"
+#include "windows/Retnaddr.h"
 #include "windows/Search.h"
 #include "windows/cardnotebook.h"
+#include "windows/formlayout.h"
 #include "windows/list.h"
+#include "windows/pictures.h"
 
 std::string homedir;
 bool startingup = false;
@@ -30,50 +34,37 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-QFont pixelfont(const QString& family, int pixels, bool bold) {
-    QFont f(family);
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
-
 struct ButtonDesign {
     int number;
     int x, y;
     const char* hint;
-    const char* themeicon;
     const char* picture;
 };
 
 // The speed buttons of Panel1, 25 x 25 each.
 constexpr ButtonDesign buttondesigns[] = {
-    {4, 8, 5, "Move back", "go-previous", "move-back"},
-    {5, 40, 4, "Move forward", "go-next", "move-forward"},
-    {2, 8, 30, "Page back", "media-seek-backward", "page-back"},
-    {3, 40, 29, "Page forward", "media-seek-forward", "page-forward"},
-    {6, 8, 55, "Cut", "edit-cut", "cut"},
-    {7, 40, 55, "Copy", "edit-copy", "copy"},
-    {8, 8, 80, "Paste", "edit-paste", "paste"},
-    {9, 40, 80, "Print card", "document-print", "print-card"},
-    {10, 8, 105, "Print envelope/label", "mail-send", "print-envelope"},
-    {12, 40, 105, "End new card entry", "x-office-address-book", "end-entry"},
-    {13, 8, 130, "New card", "contact-new", "new-card"},
-    {14, 40, 130, "Delete card", "edit-delete", "delete-card"},
-    {11, 8, 155, "Dial Number", "call-start", "dial"},
-    {1, 40, 155, "Exit", "application-exit", "exit"},
+    {4, 8, 5, "Move back", "move-back"},
+    {5, 40, 4, "Move forward", "move-forward"},
+    {2, 8, 30, "Page back", "page-back"},
+    {3, 40, 29, "Page forward", "page-forward"},
+    {6, 8, 55, "Cut", "cut"},
+    {7, 40, 55, "Copy", "copy"},
+    {8, 8, 80, "Paste", "paste"},
+    {9, 40, 80, "Print card", "print-card"},
+    {10, 8, 105, "Print envelope/label", "print-envelope"},
+    {12, 40, 105, "End new card entry", "end-entry"},
+    {13, 8, 130, "New card", "new-card"},
+    {14, 40, 130, "Delete card", "delete-card"},
+    {11, 8, 155, "Dial Number", "dial"},
+    {1, 40, 155, "Exit", "exit"},
 };
 
 }  // namespace
 
-static void loadpictures() {
-    Q_INIT_RESOURCE(icons);
-}
-
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), help_(new platform::HelpWindow) {
-    loadpictures();
     setObjectName("Form1");
     setWindowTitle("Vellumar v 2.0");
-    setWindowIcon(QIcon(":/icons/vellumar.svg"));
+    setWindowIcon(programicon());
     help_->setWindowIcon(windowIcon());
     // F1 in every box opens the box's topic, from the first box of the start-up on.
     platform::sethelphandler([this](int topic) { help_->showtopic(topic); });
@@ -93,14 +84,14 @@ TForm1::~TForm1() {
 // this one, and each is shown when its command asks.
 void TForm1::createwindows() {
     Form2 = new TForm2(*this);
+    Form3 = new TForm3(returnaddress, this);
     Form4 = new TForm4(*this);
+    Form5 = new TForm5(returnaddress, deck::settingspath(homedir), this);
     AboutBox1 = new TAboutBox1(this, QFile::decodeName(homedir.c_str()));
     Form12 = new TForm12(commport, this);
     Form13 = new TForm13(commport, this);
     Form7 = new TForm7(table, this);
     Form6 = new TForm6(table, *Form7, this);
-    FontDialog1 = new QFontDialog(this);
-    FontDialog1->setObjectName("FontDialog1");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -111,11 +102,10 @@ void TForm1::buildcontrols() {
     client->setObjectName("client");
     setCentralWidget(client);
     client->installEventFilter(this);
-    client->setMinimumSize(designwidth, designheight);
 
     TabbedNotebook1 = new CardNotebook(4, client);
     TabbedNotebook1->setObjectName("TabbedNotebook1");
-    notebooktabs()->setFont(pixelfont("Arial Narrow", 11, false));
+    notebooktabs()->setFont(windowfont("Arial Narrow", 11, false));
 
     Panel2 = new QFrame(client);
     Panel2->setObjectName("Panel2");
@@ -132,7 +122,7 @@ void TForm1::buildcontrols() {
     TabSet1->setShape(QTabBar::RoundedSouth);
     TabSet1->setequaltabs(true);
     TabSet1->setFocusPolicy(Qt::NoFocus);
-    TabSet1->setFont(pixelfont("Arial", 8, true));
+    TabSet1->setFont(windowfont("Arial", 8, true));
     QPalette strip = TabSet1->palette();
     strip.setColor(QPalette::Window, QColor(0xAB, 0xAB, 0xAB));  // the application workspace
     strip.setColor(QPalette::ButtonText, Qt::black);
@@ -147,7 +137,7 @@ void TForm1::buildcontrols() {
     Panel3->setObjectName("Panel3");
     Panel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel3->setAutoFillBackground(true);
-    const QFont labelfont = pixelfont("Arial", 13, true);
+    const QFont labelfont = windowfont("Arial", 13, true);
     auto label = [&](const char* name, int x, int y, const QString& text, bool blue) {
         auto* l = new QLabel(text, Panel3);
         l->setObjectName(name);
@@ -174,31 +164,32 @@ void TForm1::buildcontrols() {
         auto* b = new QToolButton(Panel1);
         b->setObjectName(QString("SpeedButton%1").arg(d.number));
         b->setGeometry(d.x, d.y, 25, 25);
-        b->setIcon(QIcon::fromTheme(d.themeicon, QIcon(QString(":/icons/%1.svg").arg(d.picture))));
+        b->setIcon(picture(d.picture));
         b->setIconSize(QSize(18, 18));
         b->setToolTip(d.hint);
         b->setFocusPolicy(Qt::NoFocus);
         SpeedButton[static_cast<std::size_t>(d.number)] = b;
     }
-    // Its command comes with the envelope window.
-    notbuilt_.insert(SpeedButton[10]);
 
     setFocusProxy(Memo1);
     layoutcontrols();
 }
 
-// At the designed size everything stands where it was drawn; a larger window gives the card the
-// room, and the panels keep to the right and the letter strip to the bottom.
+// At the designed size everything stands where it was drawn. The panels keep to the right and
+// the letter strip to the bottom; the card takes the room that is left, or gives it up, down to
+// nothing. The buttons that a short window has no room for are cut off above the letter strip.
 void TForm1::layoutcontrols() {
     const QSize client = centralWidget()->size();
-    const int dw = std::max(0, client.width() - designwidth);
-    const int dh = std::max(0, client.height() - designheight);
-    TabbedNotebook1->setGeometry(0, 0, 454 + dw, 292 + dh);
-    Panel2->setGeometry(16, 32, 337 + dw, 225 + dh);
-    Memo1->setGeometry(16, 16, 317 + dw, 193 + dh);
-    TabSet1->setGeometry(2, 270 + dh, 449 + dw, 21);
+    const int dw = client.width() - designwidth;
+    const int dh = client.height() - designheight;
+    auto atleast0 = [](int n) { return std::max(0, n); };
+    TabbedNotebook1->setGeometry(0, 0, atleast0(454 + dw), atleast0(292 + dh));
+    Panel2->setGeometry(16, 32, atleast0(337 + dw), atleast0(225 + dh));
+    Memo1->setGeometry(16, 16, atleast0(317 + dw), atleast0(193 + dh));
+    const int stripy = atleast0(270 + dh);
+    TabSet1->setGeometry(2, stripy, atleast0(449 + dw), 21);
     Panel3->setGeometry(360 + dw, 24, 89, 49);
-    Panel1->setGeometry(360 + dw, 80, 73, 185);
+    Panel1->setGeometry(360 + dw, 80, 73, std::clamp(stripy - 85, 0, 185));
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
@@ -214,14 +205,12 @@ void TForm1::buildmenus() {
         m->menuAction()->setObjectName(QString(name) + "Item");
         return m;
     };
-    auto item = [&](QMenu* m, const char* name, const char* caption, bool built = true) {
+    auto item = [&](QMenu* m, const char* name, const char* caption) {
         QAction* a = m->addAction(caption);
         a->setObjectName(name);
         a->setMenuRole(QAction::NoRole);
-        if (!built) notbuilt_.insert(a);
         return a;
     };
-    constexpr bool later = false;  // the command's window is not part of the program yet
 
     Main1 = menu("Main1", "&Main");
     Setfont1 = item(Main1, "Setfont1", "Set &Font");
@@ -256,21 +245,19 @@ void TForm1::buildmenus() {
 
     Print2 = menu("Print2", "&Print");
     Setup1 = item(Print2, "Setup1", "Print &Setup");
-    PrintEnvelope1 = item(Print2, "PrintEnvelope1", "&Print Envelope", later);
-    PrintLabel1 = item(Print2, "PrintLabel1", "Print &Label", later);
+    PrintEnvelope1 = item(Print2, "PrintEnvelope1", "&Print Envelope");
+    PrintLabel1 = item(Print2, "PrintLabel1", "Print &Label");
     PrintAddressBook1 = item(Print2, "PrintAddressBook1", "Print &Address  Book");
     PrintCard1 = item(Print2, "PrintCard1", "Print &Card");
     Print2->addSeparator();
-    PrintaLabel1 = item(Print2, "PrintaLabel1", "Print a La&bel", later);
-    PrintanEnvelope1 = item(Print2, "PrintanEnvelope1", "Print an &Envelope", later);
+    PrintaLabel1 = item(Print2, "PrintaLabel1", "Print a La&bel");
+    PrintanEnvelope1 = item(Print2, "PrintanEnvelope1", "Print an &Envelope");
     Print2->addSeparator();
-    ReturnAddress1 = item(Print2, "ReturnAddress1", "&Return Address", later);
+    ReturnAddress1 = item(Print2, "ReturnAddress1", "&Return Address");
 
     Help1 = menu("Help1", "&Help");
     Index1 = item(Help1, "Index1", "&Index");
     About1 = item(Help1, "About1", "&About");
-
-    for (QObject* o : notbuilt_) o->setProperty("enabled", false);
 }
 
 void TForm1::connecthandlers() {
@@ -290,6 +277,7 @@ void TForm1::connecthandlers() {
     button(12, &TForm1::CompleteEntry1Click);
     button(13, &TForm1::Add1Click);
     button(14, &TForm1::Delete1Click);
+    button(10, &TForm1::PrintEnvelope1Click);
 
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(Add1, &QAction::triggered, this, &TForm1::Add1Click);
@@ -307,6 +295,11 @@ void TForm1::connecthandlers() {
     connect(PrintAddressBook1, &QAction::triggered, this, &TForm1::PrintAddressBook1Click);
     connect(DialPhone1, &QAction::triggered, this, &TForm1::DialPhone1Click);
     connect(ModemSetup1, &QAction::triggered, this, &TForm1::ModemSetup1Click);
+    connect(PrintEnvelope1, &QAction::triggered, this, &TForm1::PrintEnvelope1Click);
+    connect(PrintLabel1, &QAction::triggered, this, &TForm1::PrintLabel1Click);
+    connect(PrintaLabel1, &QAction::triggered, this, &TForm1::PrintaLabel1Click);
+    connect(PrintanEnvelope1, &QAction::triggered, this, &TForm1::PrintanEnvelope1Click);
+    connect(ReturnAddress1, &QAction::triggered, this, &TForm1::ReturnAddress1Click);
     connect(Search1, &QAction::triggered, this, &TForm1::Search1Click);
     connect(List1, &QAction::triggered, this, &TForm1::List1Click);
     connect(Setfont1, &QAction::triggered, this, &TForm1::Setfont1Click);

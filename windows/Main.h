@@ -14,7 +14,6 @@
 #include <QMainWindow>
 #include <array>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "deck/deckfile.h"
 #include "deck/decklock.h"
 #include "deck/settings.h"
+#include "print/labels.h"
 #include "print/listing.h"
 
 class QAction;
@@ -133,6 +133,13 @@ public:
     void ModemSetup1Click();
     void DialPhone1Click();  // also SpeedButton11
 
+    // Envelopes, labels and the return address.
+    void PrintEnvelope1Click();  // and SpeedButton10
+    void PrintLabel1Click();
+    void PrintaLabel1Click();
+    void PrintanEnvelope1Click();
+    void ReturnAddress1Click();
+
     // Controls, by their designed names.
     CardNotebook* TabbedNotebook1;
     QFrame* Panel2;
@@ -159,7 +166,7 @@ public:
     QMenu* Help1;
     QAction *Index1, *About1;
 
-    QFontDialog* FontDialog1;
+    QFontDialog* FontDialog1 = nullptr;
 
     platform::HelpWindow* help() const { return help_; }
 
@@ -198,6 +205,7 @@ private:
     void reportload(const deck::LoadReport& loaded);
     void placewindow(const deck::StartupSettings& settings);
     void settleplacement();
+    void storeframesize(QSize frame);
     void applycardfont();
     deck::WindowValues windowvalues() const;
     void settingswritefailed(const QString& message);
@@ -205,14 +213,15 @@ private:
     void setstaysontop(bool on);
     void printcards(const QString& title, const print::ListingStyle& style, int first, int last,
                     print::Copies copies, bool backtocard1);
+    void openlabelwindow(print::Stock stock, bool withcard);
 
-    std::set<QObject*> notbuilt_;  // commands whose windows are not part of the program yet
     bool firstrun_ = false;
-    bool placing_ = false;    // the window is still being put where the settings say
-    QSize wantedframe_;       // the outer size the settings ask for
-    QSize settlingto_;        // the size of a resize of our own, still to come
-    bool activated_ = false;  // FormActivate has run once
-    bool released_ = false;   // the deck has been saved and released at close
+    bool placing_ = false;       // the window is still being put where the settings say
+    QRect wantedframe_;          // the frame the window is placed at
+    bool measureframe_ = false;  // the window manager's frame is to be measured once drawn
+    QSize settlingto_;           // the size of a resize of our own, still to come
+    bool activated_ = false;     // FormActivate has run once
+    bool released_ = false;      // the deck has been saved and released at close
     bool started_ = false;
     bool ending_ = false;      // a signal or the desktop ends the program; the deck is saved
     bool endwaiting_ = false;  // an end asked for waits for a message box to be answered

@@ -246,7 +246,7 @@ void TForm1::disableforentry() {
 }
 
 void TForm1::enableafterentry() {
-    for (QObject* o : entrycontrols()) o->setProperty("enabled", !notbuilt_.contains(o));
+    for (QObject* o : entrycontrols()) o->setProperty("enabled", true);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -64,6 +64,10 @@ deck::CardFont cardfontof(const QFont& f, const deck::CardFont& before, int dpi)
 }  // namespace
 
 void TForm1::Setfont1Click() {
+    if (!FontDialog1) {  // made when first asked for: it reads every font family there is
+        FontDialog1 = new QFontDialog(this);
+        FontDialog1->setObjectName("FontDialog1");
+    }
     FontDialog1->setCurrentFont(Memo1->font());
     if (FontDialog1->exec() == QDialog::Accepted) {
         cardfont = cardfontof(FontDialog1->selectedFont(), cardfont, logicalDpiY());

@@ -11,15 +11,21 @@
 #include <cmath>
 
 #include "deck/deckfile.h"
+#include "deck/placement.h"
 #include "deck/profile.h"
 #include "platform/cardeditor.h"
 #include "platform/warningbox.h"
+#include "platform/windowframe.h"
 
 namespace {
 
 using platform::Answer;
 using platform::Buttons;
 using platform::warningbox;
+
+deck::Rect deckrect(const QRect& r) {
+    return {r.left(), r.top(), r.width(), r.height()};
+}
 
 QString deckfilename() {
     return QString::fromLatin1(deck::deckfilename);
@@ -67,12 +73,12 @@ void TForm1::FormCreate() {
     cardfont = settings.window.font;
     commport = settings.commport;
     returnaddress = settings.returnaddress;
-    placewindow(settings);
-    applycardfont();
     if (settings.writefailure) {
         iniwarned_ = true;
         platform::errorbox(nullptr, QString::fromStdString(*settings.writefailure));
     }
+    placewindow(settings);
+    applycardfont();
 
     table.curcard = static_cast<std::int16_t>(
         settings.lastcard >= 1 && settings.lastcard <= table.numcards ? settings.lastcard : 1);
@@ -146,27 +152,49 @@ void TForm1::reportload(const deck::LoadReport& loaded) {
 }
 
 // The stored Top, Left, Width and Height are the window's outer frame as the window manager
-// draws it. The frame can be measured only once the window is on screen: until then the window
-// takes the stored size as it is, and settleplacement() puts it right.
+// draws it. The window manager is asked for that frame before the window is shown, so that the
+// first picture of it is at its final size and place; one that cannot tell is measured once the
+// window is on screen, and the window put right then.
 void TForm1::placewindow(const deck::StartupSettings& settings) {
     firstrun_ = settings.firstrun;
     placing_ = true;
-    const int menuheight = menuBar()->sizeHint().height();
-    if (firstrun_) {  // the designed client area, centred on the screen when shown
-        resize(designwidth, designheight + menuheight);
-        return;
+    const std::optional<QMargins> expected = platform::expectedframe(this);
+    const QMargins margins = expected.value_or(QMargins());
+    QScreen* primary = QGuiApplication::primaryScreen();
+    QRect frame;
+    if (firstrun_) {  // the designed client area, centred on the screen
+        const QSize client(designwidth, designheight + menuBar()->sizeHint().height());
+        frame = QRect(QPoint(), client.grownBy(margins));
+        frame.moveCenter(primary->geometry().center());
+        if (expected && !margins.isNull()) storeframesize(frame.size());
+    } else {
+        const deck::WindowValues& w = settings.window;
+        deck::Desktop desktop;
+        for (const QScreen* s : QGuiApplication::screens())
+            desktop.screens.push_back(deckrect(s->geometry()));
+        desktop.available = deckrect(primary->availableVirtualGeometry());
+        desktop.primary = deckrect(primary->availableGeometry());
+        const deck::Rect placed =
+            deck::placeframe({w.left, w.top, w.width, w.height}, margins.top(), desktop);
+        frame = QRect(placed.left, placed.top, placed.width, placed.height);
     }
-    const deck::WindowValues& w = settings.window;
-    move(w.left, w.top);
-    wantedframe_ = QSize(w.width, w.height);
-    resize(wantedframe_);
+    wantedframe_ = frame;
+    measureframe_ = !expected || !margins.isNull();
+    // The client area inside that frame: the window exists already, and a move would place it
+    // by the frame the platform knows of so far.
+    setGeometry(QRect(frame.topLeft() + QPoint(margins.left(), margins.top()),
+                      frame.size().shrunkBy(margins).expandedTo(QSize(0, 0))));
 }
 
-// The window manager frames the window some moments after it is shown; until then its frame
-// cannot be measured. Without a window manager there is no frame to wait for.
+// Where the window manager frames the window, the frame is measured once it is drawn; without
+// one there is nothing to wait for.
 void TForm1::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     if (!placing_) return;
+    if (!measureframe_) {
+        placing_ = false;
+        return;
+    }
     auto* poll = new QTimer(this);
     poll->setInterval(20);
     connect(poll, &QTimer::timeout, this, [this, poll, tries = 0]() mutable {
@@ -177,21 +205,25 @@ void TForm1::showEvent(QShowEvent* e) {
     poll->start();
 }
 
+// Puts right what the window manager could not tell ahead of time.
 void TForm1::settleplacement() {
     placing_ = false;
     const QRect frame = frameGeometry();
-    if (!firstrun_) {
-        if (frame.size() != wantedframe_) {
-            settlingto_ = wantedframe_;  // the stored size: nothing to write back
-            resize(size() + (wantedframe_ - frame.size()));
-        }
+    if (frame.size() == size() || frame.size() == wantedframe_.size()) return;
+    if (firstrun_) {  // the designed client area stays, in the frame this desktop draws
+        move(QGuiApplication::primaryScreen()->geometry().center() -
+             QPoint(frame.width() / 2, frame.height() / 2));
+        storeframesize(frame.size());
         return;
     }
-    const QRect whole = screen()->geometry();
-    move(whole.center() - QPoint(frame.width() / 2, frame.height() / 2));
-    // The designed size stands for the window with its frame; the frame this desktop draws is
-    // known now, so that the next start opens at the same size.
-    if (frame.size() == size()) return;  // no frame to measure
+    settlingto_ = wantedframe_.size();  // the stored size: nothing to write back
+    resize(size() + (wantedframe_.size() - frame.size()));
+}
+
+// The designed size stands for the window with its frame; once the frame this desktop draws is
+// known, the size with it is stored, so that the next start opens at the same size.
+void TForm1::storeframesize(QSize frame) {
+    wantedframe_.setSize(frame);
     try {
         deck::writewindowsize(deck::settingspath(homedir), frame.height(), frame.width());
     } catch (const deck::ProfileWriteError& e) {
@@ -259,9 +291,8 @@ void TForm1::settingswritefailed(const QString& message) {
 
 void TForm1::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
-    // Neither the resize a window gets as it is first shown nor the one that puts it at its
-    // stored size is the user's.
-    if (!isVisible()) return;
+    // Neither the resizes of the placement nor the one that puts it right are the user's.
+    if (!isVisible() || placing_) return;
     if (settlingto_.isValid() && frameGeometry().size() == settlingto_) {
         settlingto_ = QSize();
         return;

@@ -13,6 +13,7 @@
 #include "platform/formactivation.h"
 #include "platform/warningbox.h"
 #include "windows/Main.h"
+#include "windows/pictures.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TForm2::TForm2(TForm1& main) : QDialog(&main), main_(main) {
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName("SpeedButton1");
     SpeedButton1->setGeometry(312, 19, 25, 25);
-    SpeedButton1->setIcon(QIcon::fromTheme("window-close", QIcon(":/icons/exit.svg")));
+    SpeedButton1->setIcon(picture("exit"));
     SpeedButton1->setIconSize(QSize(18, 18));
     SpeedButton1->setAccessibleName("Back to the card");
     SpeedButton1->setFocusPolicy(Qt::NoFocus);

@@ -256,6 +256,12 @@ TEST_F(CardfileTest, TruncatedFileLeavesTheCardsItCutUnreadable) {
         EXPECT_EQ(three.indexline, "");
         EXPECT_EQ(three.reason, "the file ends before its index entry");
     }
+    {  // the largest count with next to no index
+        CardfileReader r = read(cardfile("RRG", {{"Only", objectdata("", "x")}}, {}, 65535));
+        EXPECT_EQ(r.count(), 65535);
+        EXPECT_EQ(textof(r, 1), "Only\r\n\r\nx\r\n");
+        EXPECT_EQ(unreadable(r, 65535).reason, "the file ends before its index entry");
+    }
     EXPECT_EQ(openproblem(""), "it is too short to be a card file (0 bytes)");
     EXPECT_EQ(openproblem("MGC\x01"), "it is too short to be a card file (4 bytes)");
     EXPECT_EQ(openproblem(std::string("RRG\x01\x00\x00\x00\x01", 8)),

@@ -38,7 +38,7 @@ EntryControls entrycontrols(TForm1& f) {
              f.ImportMSCardFile1,
              f.Print2->menuAction(),
              f.Dial1->menuAction()};
-    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14})
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14})
         c.offbuttons << f.SpeedButton[static_cast<std::size_t>(n)];
     c.on = {f.CompleteEntry1,
             f.Abort1,
@@ -59,8 +59,6 @@ void expectentry(TForm1& f, bool entering) {
     for (QAction* a : c.on) QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
     QVERIFY(f.SpeedButton[12]->isEnabled());
     QVERIFY(f.Memo1->isEnabled() && f.TabSet1->isEnabled() && f.notebooktabs()->isEnabled());
-    // Commands not built yet stay off either way.
-    QVERIFY(!f.SpeedButton[10]->isEnabled());
     QCOMPARE(f.table.curcard == 0, entering);
 }
 
@@ -99,9 +97,9 @@ private slots:
         w.writedeck(fourcards);
         TForm1& f = w.open();
         w.type("Z");
-        f.Add1Click();
+        QVERIFY(w.menucommand('C', 'A'));
         QCOMPARE(w.deckfile()[3], card("ZAdams"));
-        f.Abort1Click();
+        QVERIFY(w.menucommand('C', 'B'));
         QCOMPARE(f.Memo1->cardtext(), card("ZAdams"));
         QCOMPARE(f.table.curcard, 4);
     }
@@ -112,7 +110,7 @@ private slots:
         for (int i = 0; i < 5000; ++i) full.push_back(card("Card " + std::to_string(10000 + i)));
         w.writedeck(full);
         TForm1& f = w.open();
-        f.Add1Click();
+        QVERIFY(w.menucommand('C', 'A'));
         auto boxes = w.boxes();
         QCOMPARE(boxes.size(), std::size_t{1});
         QCOMPARE(boxes[0].text, "The maximum number of records for this file has been reached.");
@@ -120,12 +118,12 @@ private slots:
         expectentry(f, false);
 
         f.table.removecard(5000);
-        f.Add1Click();
+        QVERIFY(w.menucommand('C', 'A'));
         expectentry(f, true);
         f.Add1Click();  // called while entering
         QCOMPARE(w.boxtexts(), QStringList{entryerror});
         w.type("Last");
-        f.CompleteEntry1Click();
+        QVERIFY(w.menucommand('C', 'C'));
         QCOMPARE(f.table.numcards, 5000);
     }
 
@@ -148,13 +146,13 @@ private slots:
         w.writeini(lastcardsettings(2));
         TForm1& f = w.open();
         if (entering)
-            f.Add1Click();
+            QVERIFY(w.menucommand('C', 'A'));
         else {
             f.Memo1->selectAll();
             QTest::keyClick(f.Memo1, Qt::Key_Delete);
         }
         w.answers().push(answer);
-        f.CompleteEntry1Click();
+        QVERIFY(w.menucommand('C', 'C'));
         const auto boxes = w.boxes();
         QCOMPARE(boxes.size(), std::size_t{1});
         QCOMPARE(boxes[0].text, "There is no data in the card to add. Continue edit?");
@@ -184,9 +182,9 @@ private slots:
         w.writedeck(fourcards);
         w.writeini(lastcardsettings(3));
         TForm1& f = w.open();
-        f.Add1Click();
+        QVERIFY(w.menucommand('C', 'A'));
         w.type("Never");
-        f.Abort1Click();
+        QVERIFY(w.menucommand('C', 'B'));
         expectentry(f, false);
         QCOMPARE(f.table.curcard, 3);
         QCOMPARE(f.Memo1->cardtext(), card("Clark"));
@@ -198,7 +196,7 @@ private slots:
         f.table.curcard = 1;
         f.showcard();
         w.type("lost");
-        f.Abort1Click();
+        QVERIFY(w.menucommand('C', 'B'));
         QCOMPARE(f.table.curcard, 3);
         QCOMPARE(f.table.card(1), card("Adams"));
     }
@@ -243,7 +241,7 @@ private slots:
         w.clicktab(f.notebooktabs(), 3);
         QCOMPARE(f.table.curcard, 4);
         w.answers().push(Answer::yes);
-        f.Delete1Click();
+        QVERIFY(w.menucommand('C', 'D'));
         QCOMPARE(f.table.numcards, 3);
         QCOMPARE(f.notebooktabs()->currentIndex(), 2);
         QCOMPARE(f.table.curcard, 2);
@@ -255,12 +253,12 @@ private slots:
         w.writedeck({card("Only")});
         TForm1& f = w.open();
         w.answers().push(Answer::yes);
-        f.Delete1Click();
+        QVERIFY(w.menucommand('C', 'D'));
         QCOMPARE(w.boxtexts().size(), 1);  // the question only
         expectentry(f, true);
         QCOMPARE(f.Label1->text(), "New card");
         QCOMPARE(w.notebookcaptions(), (QStringList{"", "", "", ""}));
-        f.Abort1Click();
+        QVERIFY(w.menucommand('C', 'B'));
         QCOMPARE(f.table.curcard, 1);
         QCOMPARE(f.Label3->text(), "1");
         QCOMPARE(f.Label1->text(), "0 cards");
@@ -277,14 +275,14 @@ private slots:
         CardWindow w;
         TForm1& f = w.open();  // entering already
         w.boxes();
-        f.Abort1Click();
+        QVERIFY(w.menucommand('C', 'B'));
         w.clickbutton(14);
         const auto boxes = w.boxes();
         QCOMPARE(boxes.size(), std::size_t{1});
         QVERIFY(boxes[0].text.startsWith("You either have no cards to delete"));
         QCOMPARE(boxes[0].helptopic, 15);
         expectentry(f, true);
-        f.Delete1Click();
+        f.Delete1Click();  // its menu item is off during entry
         QCOMPARE(w.boxtexts(), QStringList{entryerror});
     }
 
@@ -295,7 +293,7 @@ private slots:
         w.writedeck(fourcards);
         TForm1& f = w.open();
         w.answers().push(Answer::yes);
-        f.Delete1Click();
+        QVERIFY(w.menucommand('C', 'D'));
         w.deactivate();
         QCOMPARE(w.deckfile().size(), std::size_t{3});
         QVERIFY(!f.table.deckchanged);
@@ -306,7 +304,7 @@ private slots:
         w.deactivate();
         QCOMPARE(w.deckfile()[2], card("QBaker"));
         // During entry it does nothing.
-        f.Add1Click();
+        QVERIFY(w.menucommand('C', 'A'));
         w.type("Half");
         const ino_t during = w.inode();
         w.deactivate();

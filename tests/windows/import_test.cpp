@@ -152,7 +152,7 @@ private slots:
                                    {threetexts[1], card("Baker"), threetexts[0], threetexts[2]}));
     }
 
-    void escapepressesnobutton() {
+    void escapeandenterinthememopressnobutton() {
         CardWindow w;
         w.writedeck({card("Baker")});
         TForm1& f = w.open();
@@ -171,15 +171,19 @@ private slots:
 
         ModalScript again;
         filename(again, "old.crd");
+        std::string entered;
         again.then<TForm7>("Form7", [&](TForm7& f7) {
             QTest::keyClick(f7.Memo1, Qt::Key_Escape);
+            QTest::keyClick(f7.Memo1, Qt::Key_Return);  // a new line, not Add
             staidopen = f7.isVisible();
+            entered = f7.Memo1->cardtext();
             f7.close();
         });
         review(again, w, Close::abort);
         review(again, w, Close::closebox);
         QVERIFY(runimport(w, again));
         QVERIFY(staidopen);
+        QCOMPARE(entered, "\r\n" + threetexts[0]);
         QCOMPARE(f.table.numcards, 1);
         QVERIFY(!f.table.deckchanged);
         QVERIFY(w.closewindow());

@@ -15,6 +15,8 @@ public:
         QObject::connect(&poll_, &QTimer::timeout, [this] {
             auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
             if (!w) return;
+            // Given the focus as the user finds it; a window manager may take a moment.
+            if (!w->isActiveWindow() && ++waited_ <= 300) return;
             poll_.stop();
             ran_ = true;
             script_(*w);
@@ -29,4 +31,5 @@ private:
     std::function<void(T&)> script_;
     QTimer poll_;  // stops with this object, so that no script outlives its test
     bool ran_ = false;
+    int waited_ = 0;  // polls the window was up without the focus
 };

@@ -274,7 +274,7 @@ private slots:
         CardWindow w;
         w.writedeck(tencards());
         TForm1& f = w.open();
-        f.Add1Click();
+        QVERIFY(w.menucommand('C', 'A'));
         QSignalSpy notebook(f.notebooktabs(), &QTabBar::currentChanged);
         QSignalSpy strip(f.TabSet1, &QTabBar::currentChanged);
         w.clicktab(f.notebooktabs(), 2);

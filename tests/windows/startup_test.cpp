@@ -1,6 +1,7 @@
 // Start-up and shut-down of the card window: the deck and settings read, the window placed, the
 // first card shown, and at close the commit, the save and LastCard.
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QToolButton>
@@ -68,7 +69,7 @@ private slots:
         QVERIFY(!std::filesystem::exists(w.dir() / "vellumar.db"));
 
         w.type("Zed");
-        f.CompleteEntry1Click();
+        QVERIFY(w.menucommand('C', 'C'));
         QCOMPARE(w.deckfile(), (std::vector<std::string>{card("Zed")}));
         QCOMPARE(f.Label1->text(), "1 cards");
         QVERIFY(w.boxtexts().isEmpty());
@@ -181,6 +182,41 @@ private slots:
         QVERIFY(f.notebooktabs()->tabRect(3).right() >= f.notebooktabs()->width() - 2);
     }
 
+    // The window shrinks below its designed size, from the settings and by the user, and what
+    // it shows keeps working: the 27 letters share the strip's width.
+    void smallerthandesigned() {
+        CardWindow w;
+        w.writedeck(fivecards);
+        w.writeini("[Position]\nTop=30\nLeft=40\nHeight=160\nWidth=220\n");
+        TForm1& f = w.open();
+        QCOMPARE(f.frameGeometry(), QRect(40, 30, 220, 160));
+        for (const QSize client : {f.centralWidget()->size(), QSize(120, 90)}) {
+            f.resize(client.width(), client.height() + f.menuBar()->height());
+            QCoreApplication::processEvents();
+            QCOMPARE(f.centralWidget()->size(), client);
+            const int share = f.TabSet1->width() / 27;
+            for (int tab = 0; tab < 27; ++tab) {
+                const QRect r = f.TabSet1->tabRect(tab);
+                QVERIFY(r.width() >= share && r.width() <= share + 1);
+                QVERIFY(r.left() >= 0 && r.right() < f.TabSet1->width());
+            }
+            QVERIFY(f.TabSet1->geometry().bottom() < client.height());
+            QVERIFY(f.notebooktabs()->tabRect(3).right() < f.notebooktabs()->width());
+        }
+        const std::string ini = w.settings();
+        QVERIFY(ini.find("Width=" + std::to_string(f.frameGeometry().width()) + "\n") !=
+                std::string::npos);
+        w.clicktab(f.TabSet1, 3);  // "C"
+        QCOMPARE(f.table.curcard, 3);
+        w.clicktab(f.notebooktabs(), 1);
+        QCOMPARE(f.table.curcard, 4);
+        QVERIFY(w.menucommand('C', 'A'));
+        w.type("Ann");
+        QVERIFY(w.menucommand('C', 'C'));
+        QCOMPARE(f.table.numcards, 6);
+        QVERIFY(w.boxtexts().isEmpty());
+    }
+
     // Resized, closed and started again: the same place and size.
     void reopensasitwasleft() {
         CardWindow w;
@@ -207,7 +243,7 @@ private slots:
         w.writeini(inifor(2));
         TForm1& f = w.open();
         w.answers().push(Answer::yes);
-        f.Delete1Click();  // deletes 'Baker'; the deck is not written yet
+        QVERIFY(w.menucommand('C', 'D'));  // deletes 'Baker'; the deck is not written yet
         const ino_t before = w.inode();
         QVERIFY(f.table.deckchanged);
         f.SpeedButton[5]->click();  // too few cards to move, nothing to store
@@ -235,7 +271,7 @@ private slots:
         CardWindow w;
         w.writedeck(fivecards);
         TForm1& f = w.open();
-        f.Add1Click();
+        QVERIFY(w.menucommand('C', 'A'));
         w.type("New one");
         QVERIFY(!w.closewindow());
         QVERIFY(f.isVisible());
@@ -380,12 +416,15 @@ private slots:
             QVERIFY(b->geometry().bottom() < f.Panel1->height());
         }
         QCOMPARE(f.SpeedButton[12]->toolTip(), "End new card entry");
-        // Commands whose windows are not part of the program yet stay off.
-        QVERIFY(!f.SpeedButton[10]->isEnabled());
-        QVERIFY(f.Exit1->isEnabled() && f.Add1->isEnabled() && f.Cut1->isEnabled());
-        QVERIFY(f.ImportMSCardFile1->isEnabled());
-        QVERIFY(f.SpeedButton[11]->isEnabled() && f.DialPhone1->isEnabled());
-        QVERIFY(f.PrintCard1->isEnabled() && f.SpeedButton[9]->isEnabled());
+        // Every command is there to be given.
+        for (QAction* m : f.menuBar()->actions()) {
+            QVERIFY2(m->isEnabled(), qPrintable(m->text()));
+            for (QAction* a : m->menu()->actions())
+                QVERIFY2(a->isSeparator() || a->isEnabled(), qPrintable(a->text()));
+        }
+        for (int n = 1; n <= 14; ++n)
+            QVERIFY2(f.SpeedButton[static_cast<std::size_t>(n)]->isEnabled(),
+                     qPrintable(QString::number(n)));
         // The 27 letters share the strip, none hidden.
         QCOMPARE(f.TabSet1->count(), 27);
         QVERIFY(f.TabSet1->tabRect(26).right() <= f.TabSet1->width());

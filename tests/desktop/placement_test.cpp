@@ -1,0 +1,132 @@
+// The card window placed on a desktop whose window manager frames it: the stored frame is the
+// frame the user sees, from the first picture on, and stored frames that no screen can hold or
+// show are brought within the desktop without being written back.
+#include <QApplication>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QTest>
+
+#include "tests/windows/cardwindow.h"
+
+namespace {
+
+// The card window's place and size when the first of its widgets is painted.
+class FirstPaint : public QObject {
+public:
+    FirstPaint() { qApp->installEventFilter(this); }
+    ~FirstPaint() override { qApp->removeEventFilter(this); }
+
+    bool painted = false;
+    QRect geometry;  // the client area, on the screen
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !painted) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->window()->objectName() == "Form1") {
+                painted = true;
+                geometry = widget->window()->geometry();
+            }
+        }
+        return false;
+    }
+};
+
+// Long enough for the window manager to have done whatever it does with a new window.
+void letthedesktopsettle() {
+    QTest::qWait(300);
+}
+
+std::string inifor(int top, int left, int height, int width) {
+    return "[Position]\nTop=" + std::to_string(top) + "\nLeft=" + std::to_string(left) +
+           "\nHeight=" + std::to_string(height) + "\nWidth=" + std::to_string(width) +
+           "\n[Params]\nLastCard=1\n";
+}
+
+}  // namespace
+
+class PlacementTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QCOMPARE(QGuiApplication::platformName(), "xcb"); }
+
+    void firstpictureatthestoredframe_data() {
+        QTest::addColumn<QRect>("stored");
+        QTest::newRow("as designed") << QRect(50, 40, 465, 338);
+        QTest::newRow("larger") << QRect(120, 90, 640, 480);
+        QTest::newRow("smaller than designed") << QRect(60, 70, 220, 160);
+    }
+
+    void firstpictureatthestoredframe() {
+        QFETCH(QRect, stored);
+        CardWindow w;
+        w.writedeck({card("Adams"), card("Baker")});
+        w.writeini(inifor(stored.top(), stored.left(), stored.height(), stored.width()));
+        FirstPaint first;
+        TForm1& f = w.open();
+        letthedesktopsettle();
+        QVERIFY(f.frameGeometry().size() != f.size());  // the window manager framed it
+        QCOMPARE(f.frameGeometry(), stored);
+        QVERIFY(first.painted);
+        QCOMPARE(first.geometry, f.geometry());
+        QCOMPARE(w.settings(), inifor(stored.top(), stored.left(), stored.height(),
+                                      stored.width()));  // placing it wrote nothing
+    }
+
+    // A first run centres the designed client area and stores the frame drawn round it.
+    void firstrun() {
+        CardWindow w;
+        FirstPaint first;
+        TForm1& f = w.open();
+        letthedesktopsettle();
+        QCOMPARE(f.centralWidget()->size(), QSize(457, 292));
+        const QRect frame = f.frameGeometry();
+        QVERIFY(frame.size() != f.size());
+        QVERIFY((frame.center() - f.screen()->geometry().center()).manhattanLength() <= 2);
+        QCOMPARE(first.geometry, f.geometry());
+        const std::string ini = w.settings();
+        QVERIFY(ini.find("Height=" + std::to_string(frame.height()) + "\n") != std::string::npos);
+        QVERIFY(ini.find("Width=" + std::to_string(frame.width()) + "\n") != std::string::npos);
+        w.boxes();
+    }
+
+    // Sizes no screen can hold are limited to the desktop's available area; a title bar that
+    // would lie off every screen comes onto the primary one. The file keeps its values until the
+    // user resizes.
+    void framesnoscreencanshow_data() {
+        QTest::addColumn<QRect>("stored");
+        QTest::newRow("huge") << QRect(10, 10, 100000, 100000);
+        QTest::newRow("largest") << QRect(0, 0, 2147483647, 2147483647);
+        QTest::newRow("far off to the left") << QRect(-5000, 100, 465, 338);
+        QTest::newRow("below the screen") << QRect(100, 5000, 465, 338);
+        QTest::newRow("far off and huge") << QRect(2000000000, -2000000000, 100000, 100000);
+    }
+
+    void framesnoscreencanshow() {
+        QFETCH(QRect, stored);
+        CardWindow w;
+        w.writedeck({card("Adams")});
+        const std::string ini =
+            inifor(stored.top(), stored.left(), stored.height(), stored.width());
+        w.writeini(ini);
+        FirstPaint first;
+        TForm1& f = w.open();
+        letthedesktopsettle();
+        const QRect available = f.screen()->availableGeometry();
+        const QRect frame = f.frameGeometry();
+        QVERIFY2(available.contains(frame), qPrintable(QString("%1,%2 %3x%4")
+                                                           .arg(frame.left())
+                                                           .arg(frame.top())
+                                                           .arg(frame.width())
+                                                           .arg(frame.height())));
+        QCOMPARE(first.geometry, f.geometry());
+        QCOMPARE(w.settings(), ini);
+        f.resize(300, 200);
+        QTest::qWait(50);
+        QVERIFY(w.settings() != ini);
+    }
+};
+
+QTEST_MAIN(PlacementTest)
+#include "placement_test.moc"

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# ondesktop.sh COMMAND...: runs COMMAND on a desktop of its own, an X server (Xvfb) managed by
+# the openbox window manager, as the xcb platform. Exits 77 (skipped) when either is missing.
+set -euo pipefail
+command -v Xvfb >/dev/null && command -v openbox >/dev/null || exit 77
+scratch=$(mktemp -d)
+xvfb= wm=
+cleanup() {
+  [[ -n $wm ]] && kill "$wm" 2>/dev/null
+  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+xvfb=$!
+waitfor() {
+  for _ in $(seq 100); do [[ -s $1 ]] && return 0; sleep 0.05; done
+  echo "ondesktop: $2 did not start" >&2
+  exit 1
+}
+waitfor "$scratch/display" Xvfb
+export DISPLAY=":$(head -n1 "$scratch/display")"
+: >"$scratch/wmready"
+openbox --startup "sh -c 'echo ready >$scratch/wmready'" >/dev/null 2>&1 &
+wm=$!
+waitfor "$scratch/wmready" openbox
+QT_QPA_PLATFORM=xcb "$@"

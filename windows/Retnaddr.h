@@ -1,0 +1,41 @@
+// The return address window, Form5: the four lines that an envelope can carry at its top left.
+//
+//   Memo1         the instructions, fixed
+//   Memo2         the return address being edited; a line the box wraps counts as two
+//   SpeedButton1  Exit: keeps the first four lines shown and writes them to the settings file
+//
+// Closing the window any other way keeps the lines as they were; the next showing reloads them.
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <string>
+
+class QPlainTextEdit;
+class QToolButton;
+
+class TForm5 : public QDialog {
+    Q_OBJECT
+
+public:
+    // The lines are the program's, in Windows-1252; the window edits them in place and writes
+    // them to the settings file at settingspath.
+    TForm5(std::array<std::string, 4>& returnaddress, std::string settingspath,
+           QWidget* parent = nullptr);
+
+    void FormActivate();
+    void SpeedButton1Click();
+
+    QPlainTextEdit* Memo1;
+    QPlainTextEdit* Memo2;
+    QToolButton* SpeedButton1;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    std::array<std::string, 4>& returnaddress_;
+    std::string settingspath_;
+};
+
+extern TForm5* Form5;  // the return address window, made with the card window
