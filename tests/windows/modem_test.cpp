@@ -216,6 +216,31 @@ private slots:
         QVERIFY(!dialer.ran());
     }
 
+    // A first line wider than the window keeps its beginning in sight, the whole of it a tooltip
+    // away.
+    void alongfirstlineshowsitsbeginning() {
+        const QString first = "Smith & Jones Attorneys at Law, Suite 500, Springfield";
+        CardWindow w;
+        w.writedeck({card(first.toStdString() + "\r\n5551234")});
+        w.writeini(lastcardsettings(1));
+        TForm1& f = w.open();
+        select(f, "5551234");
+        QString shown, tip;
+        int shownwidth = 0, room = 0;
+        WhenModal<TForm12> dialer([&](TForm12& d) {
+            shown = d.Label2->text();
+            tip = d.Label2->toolTip();
+            shownwidth = d.Label2->fontMetrics().horizontalAdvance(shown);
+            room = d.Label2->contentsRect().width();
+        });
+        w.clickbutton(11);
+        QVERIFY(dialer.ran());
+        QVERIFY2(shown.startsWith("Smith & Jones"), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(shownwidth <= room);
+        QCOMPARE(tip, first.left(51));  // the index line, whole
+    }
+
     // Ready, Dialled, Hung up and Closed, as the user goes through them.
     void dialtalkandexit() {
         PtyPeer peer;
