@@ -62,7 +62,7 @@ QPushButton* glyphbutton(QWidget* parent, const char* name, const QString& capti
     // The desktop's icon where its theme has one, else the program's own picture.
     const bool ok = glyph == Glyph::ok;
     b->setIcon(QIcon::fromTheme(ok ? "dialog-ok" : "dialog-cancel",
-                                QIcon(ok ? ":/icons/ok.svg" : ":/icons/abort.svg")));
+                                QIcon(ok ? ":/icons/ok.png" : ":/icons/abort.png")));
     return b;
 }
 

@@ -45,10 +45,13 @@ bool holds(const PropertyReply& atoms, xcb_atom_t wanted) {
     return false;
 }
 
-// An EWMH window manager answers _NET_REQUEST_FRAME_EXTENTS by setting _NET_FRAME_EXTENTS on the
-// window that is not mapped yet.
-std::optional<QMargins> askwindowmanager(xcb_connection_t* c, QWidget* widget) {
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+// An EWMH window manager answers _NET_REQUEST_FRAME_EXTENTS by setting _NET_FRAME_EXTENTS on a
+// window that is not mapped yet. The question is put for a stand-in of the same kind, never
+// mapped: asked for the window itself, a window manager may answer with the geometry it saw
+// then, and that would undo the placement made after.
+std::optional<QMargins> askwindowmanager(xcb_connection_t* c, const QWidget* widget) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t root = screen->root;
     // Without an EWMH window manager, or one that cannot tell, the frame is measured later.
     if (!property(c, root, atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1))
         return std::nullopt;
@@ -56,11 +59,16 @@ std::optional<QMargins> askwindowmanager(xcb_connection_t* c, QWidget* widget) {
     if (!holds(property(c, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096), request))
         return std::nullopt;
 
-    const auto window = static_cast<xcb_window_t>(widget->winId());
+    const xcb_window_t standin = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, standin, root, 0, 0, 100, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    const xcb_atom_t normal = atom(c, "_NET_WM_WINDOW_TYPE_NORMAL");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, standin, atom(c, "_NET_WM_WINDOW_TYPE"),
+                        XCB_ATOM_ATOM, 32, 1, &normal);
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = window;
+    message.window = standin;
     message.type = request;
     xcb_send_event(c, false, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
@@ -68,20 +76,24 @@ std::optional<QMargins> askwindowmanager(xcb_connection_t* c, QWidget* widget) {
     xcb_flush(c);
 
     const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+    std::optional<QMargins> margins;
     QElapsedTimer waited;
     waited.start();
     do {
-        if (const PropertyReply reply = property(c, window, extents, XCB_ATOM_CARDINAL, 4);
+        if (const PropertyReply reply = property(c, standin, extents, XCB_ATOM_CARDINAL, 4);
             reply && xcb_get_property_value_length(reply.get()) == 16) {
             const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
             // left, right, top, bottom, in the screen's own pixels
             const qreal ratio = widget->devicePixelRatioF();
-            return QMargins(qRound(v[0] / ratio), qRound(v[2] / ratio), qRound(v[1] / ratio),
-                            qRound(v[3] / ratio));
+            margins = QMargins(qRound(v[0] / ratio), qRound(v[2] / ratio), qRound(v[1] / ratio),
+                               qRound(v[3] / ratio));
+            break;
         }
         QThread::usleep(100);
     } while (waited.elapsed() < 200);
-    return std::nullopt;
+    xcb_destroy_window(c, standin);
+    xcb_flush(c);
+    return margins;
 }
 
 }  // namespace

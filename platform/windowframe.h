@@ -9,8 +9,8 @@ class QWidget;
 
 namespace platform {
 
-// Creates the window's native window if it has none yet. Nothing when the window manager cannot
-// tell ahead of time.
+// Nothing when the window manager cannot tell ahead of time. Off X11 the window's native window
+// is made, since the platform knows its decorations once it exists.
 std::optional<QMargins> expectedframe(QWidget* window);
 
 }  // namespace platform

@@ -180,8 +180,8 @@ void TForm1::placewindow(const deck::StartupSettings& settings) {
     }
     wantedframe_ = frame;
     measureframe_ = !expected || !margins.isNull();
-    // The client area inside that frame: the window exists already, and a move would place it
-    // by the frame the platform knows of so far.
+    // The client area inside that frame, placed as such: a move would place the window by the
+    // frame the platform knows of so far, if its window exists.
     setGeometry(QRect(frame.topLeft() + QPoint(margins.left(), margins.top()),
                       frame.size().shrunkBy(margins).expandedTo(QSize(0, 0))));
 }

@@ -50,6 +50,9 @@ class PlacementTest : public QObject {
 
 private slots:
     void initTestCase() { QCOMPARE(QGuiApplication::platformName(), "xcb"); }
+    // The window manager lets go of a closed window in its own time; the next window must not
+    // meet what is left of it.
+    void cleanup() { letthedesktopsettle(); }
 
     void firstpictureatthestoredframe_data() {
         QTest::addColumn<QRect>("stored");

@@ -1,8 +1,11 @@
 // Start-up and shut-down of the card window: the deck and settings read, the window placed, the
 // first card shown, and at close the commit, the save and LastCard.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -394,6 +397,17 @@ private slots:
         QCOMPARE(atclose.size(), std::size_t{1});
         QVERIFY(atclose[0].error);
         QCOMPARE(w.deckfile(), fivecards);
+    }
+
+    // Every picture the card window and the windows it makes ask for is one the program brings.
+    void everypictureisbundled() {
+        QTest::failOnWarning(QRegularExpression("Cannot (open|read) file ':/icons/"));
+        CardWindow w;
+        w.writedeck(fivecards);
+        w.open();
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* b = qobject_cast<QAbstractButton*>(widget)) b->icon().pixmap(18, 18);
+        }
     }
 
     void menusandbuttonsasdesigned() {
