@@ -210,7 +210,6 @@ private:
     deck::WindowValues windowvalues() const;
     void settingswritefailed(const QString& message);
     void createwindows();
-    void setstaysontop(bool on);
     void printcards(const QString& title, const print::ListingStyle& style, int first, int last,
                     print::Copies copies, bool backtocard1);
     void openlabelwindow(print::Stock stock, bool withcard);

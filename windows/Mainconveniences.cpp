@@ -83,18 +83,24 @@ void TForm1::Setfont1Click() {
 // ---------------------------------------------------------------------------------------------
 // Always on top
 
-void TForm1::AlwaysonTop1Click() {
-    ontop = !ontop;
-    setstaysontop(ontop);
-    AlwaysonTop1->setText(ontop ? "Resume &Normal Pos." : "&Always on Top");
-}
+namespace {
 
 // The window keeps its place, size and focus: the flag goes to the window system as it is,
 // without the new native window that setWindowFlags would make.
-void TForm1::setstaysontop(bool on) {
-    const Qt::WindowFlags flags = windowFlags().setFlag(Qt::WindowStaysOnTopHint, on);
-    overrideWindowFlags(flags);
-    if (QWindow* w = windowHandle()) w->setFlags(flags);
+void staysontop(QWidget& window, bool on) {
+    const Qt::WindowFlags flags = window.windowFlags().setFlag(Qt::WindowStaysOnTopHint, on);
+    window.overrideWindowFlags(flags);
+    if (QWindow* w = window.windowHandle()) w->setFlags(flags);
+}
+
+}  // namespace
+
+void TForm1::AlwaysonTop1Click() {
+    ontop = !ontop;
+    staysontop(*this, ontop);
+    // The help is a window of its own: it would open behind a card window that stays on top.
+    staysontop(*help_, ontop);
+    AlwaysonTop1->setText(ontop ? "Resume &Normal Pos." : "&Always on Top");
 }
 
 // ---------------------------------------------------------------------------------------------

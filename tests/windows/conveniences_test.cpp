@@ -108,7 +108,14 @@ private slots:
         QVERIFY(f.isVisible());
         QCOMPARE(f.frameGeometry(), before);
 
+        // The help opened from it comes up over it, not behind.
+        QTest::keyClick(f.Memo1, Qt::Key_F1);
+        QVERIFY(f.help()->isVisible());
+        QVERIFY(f.help()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+
         QVERIFY(w.menucommand('M', 'N'));
+        QVERIFY(!f.help()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        f.help()->close();
         QVERIFY(!f.ontop);
         QCOMPARE(f.AlwaysonTop1->text(), "&Always on Top");
         QVERIFY(!f.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
