@@ -1,5 +1,6 @@
 #include "platform/dialogform.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -10,9 +11,7 @@ namespace platform {
 DialogForm::DialogForm(QWidget* parent, const char* name, const QString& caption, QSize client)
     : QDialog(parent) {
     setObjectName(name);
-    // A dialog's frame: a title and the close box, no minimising or maximising.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    dialogframe(*this);
     setWindowTitle(caption);
     setFont(systemfont());
     setFixedSize(client);
@@ -30,6 +29,31 @@ void DialogForm::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+namespace {
+
+// Some window managers offer to minimise any window, a dialog's hints notwithstanding. A modal
+// dialog out of sight leaves the windows it blocks with nothing the user can reach: it comes
+// straight back.
+class StaysInSight : public QObject {
+public:
+    explicit StaysInSight(QWidget& dialog) : QObject(&dialog) { dialog.installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        auto* w = static_cast<QWidget*>(watched);
+        if (e->type() == QEvent::WindowStateChange && w->isModal() && w->isMinimized())
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        return false;
+    }
+};
+
+}  // namespace
+
+void dialogframe(QWidget& dialog) {
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint);
+    new StaysInSight(dialog);
 }
 
 QPushButton* glyphbutton(QWidget* parent, const char* name, const QString& caption, Glyph glyph) {

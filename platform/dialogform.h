@@ -20,6 +20,10 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 };
 
+// A modal dialog's frame: a title and the close box, no minimising or maximising; one that a
+// window manager minimises all the same is shown again at once.
+void dialogframe(QWidget& dialog);
+
 enum class Glyph { ok, abort };
 
 // A button with the picture of its kind; the pictures come with the program's resources.

@@ -5,6 +5,7 @@
 #include <QPrintEngine>
 #include <QPrinter>
 
+#include "platform/dialogform.h"
 #include "platform/printsetupdialog.h"
 
 namespace platform {
@@ -55,6 +56,7 @@ std::optional<PrintChoice> runprintdialog(QWidget* parent, int maxpage) {
     if (last.from > 0 && last.from <= last.to) printer.setFromTo(last.from, last.to);
 
     QPrintDialog dialog(&printer, parent);
+    dialogframe(dialog);
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                       QAbstractPrintDialog::PrintCollateCopies |
                       QAbstractPrintDialog::PrintShowPageSize);

@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "platform/dialogform.h"
+
 namespace platform {
 
 namespace {
@@ -30,6 +32,7 @@ const QPageSize::PageSizeId pdfpapers[] = {QPageSize::Letter,    QPageSize::Lega
 
 PrintSetupDialog::PrintSetupDialog(QPrinter& printer, QWidget* parent)
     : QDialog(parent), printer_(printer) {
+    dialogframe(*this);
     setWindowTitle("Print Setup");
 
     printers_ = new QComboBox(this);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QtGlobal>
 #include <utility>
 
@@ -125,6 +126,11 @@ void showhelp(int topic) {
     // A copy, in case the handler replaces itself.
     const std::function<void(int)> handler = helphandler();
     if (handler) handler(topic);
+}
+
+void helpkey(QWidget* window, int topic) {
+    QObject::connect(new QShortcut(QKeySequence::HelpContents, window), &QShortcut::activated,
+                     window, [topic] { showhelp(topic); });
 }
 
 ScriptedAnswers::ScriptedAnswers() {

@@ -33,6 +33,9 @@ void sethelphandler(std::function<void(int topic)> handler);
 // Opens a help topic through the same handler: F1 in the program's other windows.
 void showhelp(int topic);
 
+// F1 anywhere in `window` opens `topic`.
+void helpkey(QWidget* window, int topic);
+
 // What a box showed.
 struct ShownBox {
     QString caption;

@@ -3,31 +3,18 @@
 
 #include <QEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QIcon>
-#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
-#include <QShortcut>
 
 #include "platform/warningbox.h"
-
-namespace {
-
-QFont boldpixels(const QString& family, int pixels) {
-    QFont f(family);
-    f.setPixelSize(pixels);
-    f.setBold(true);
-    return f;
-}
-
-}  // namespace
+#include "windows/formlayout.h"
 
 TAboutBox1* AboutBox1 = nullptr;
 
 TAboutBox1::TAboutBox1(QWidget* parent, const QString& folder) : QDialog(parent) {
     setObjectName("AboutBox1");
+    setWindowFlags(dialogflags);
     setWindowTitle("About Vellumar");
     setFixedSize(325, 213);
 
@@ -43,7 +30,7 @@ TAboutBox1::TAboutBox1(QWidget* parent, const QString& folder) : QDialog(parent)
 
     ProductName = new QLabel("Vellumar 2.0", Panel1);
     ProductName->setObjectName("ProductName");
-    ProductName->setFont(boldpixels(font().family(), 11));
+    ProductName->setFont(windowfont("System", 11, true));
     ProductName->move(115, 16);
 
     Label1 = new QLabel("for Linux", Panel1);
@@ -53,7 +40,7 @@ TAboutBox1::TAboutBox1(QWidget* parent, const QString& folder) : QDialog(parent)
 
     Version = new QLabel(Panel1);
     Version->setObjectName("Version");
-    Version->setFont(boldpixels(font().family(), 11));
+    Version->setFont(windowfont("MS Sans Serif", 11, true));
     Version->move(106, 45);
 
     Folder = new QLabel(QString("Your cards and settings are kept in\n%1").arg(folder), Panel1);
@@ -74,13 +61,11 @@ TAboutBox1::TAboutBox1(QWidget* parent, const QString& folder) : QDialog(parent)
     OKButton->setFocus();
 
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
-            [] { platform::showhelp(6); });
+    platform::helpkey(this, 6);
 }
 
 void TAboutBox1::showEvent(QShowEvent* e) {
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    move(screen.center() - QPoint(width() / 2, height() / 2));
+    centreonscreen(*this);
     QDialog::showEvent(e);
 }
 

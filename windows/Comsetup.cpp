@@ -7,6 +7,7 @@
 #include "deck/profile.h"
 #include "deck/settings.h"
 #include "modem/port.h"
+#include "platform/dialogform.h"
 #include "platform/oneline.h"
 #include "platform/warningbox.h"
 #include "windows/Main.h"
@@ -16,6 +17,7 @@ TForm13* Form13 = nullptr;
 
 TForm13::TForm13(std::string& commport, QWidget* parent) : QDialog(parent), commport_(commport) {
     setObjectName("Form13");
+    platform::dialogframe(*this);
     setWindowTitle("Modem Setup");
     setFixedSize(designwidth, designheight);
     move(297, 157);  // where it was drawn, not centred

@@ -9,6 +9,7 @@
 
 #include "deck/codepage.h"
 #include "modem/commands.h"
+#include "platform/dialogform.h"
 #include "platform/oneline.h"
 #include "platform/warningbox.h"
 
@@ -43,6 +44,7 @@ void colourtext(QWidget* w, QColor colour) {
 TForm12::TForm12(const std::string& commport, QWidget* parent)
     : QDialog(parent), commport_(commport) {
     setObjectName("Form12");
+    platform::dialogframe(*this);
     setWindowTitle("Dialer");
     setFixedSize(designwidth, designheight);
     colourtext(this, Qt::black);
@@ -91,7 +93,18 @@ void TForm12::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     const QRect screen = this->screen()->availableGeometry();
     move(screen.center() - QPoint(width() / 2, height() / 2));
+    fitcardline();
     FormActivate();
+}
+
+// A first line wider than the window keeps its beginning, which names the card, and ends in an
+// ellipsis; the whole line is its tooltip.
+void TForm12::fitcardline() {
+    const QString line = Label2->text();
+    const QString fitted =
+        Label2->fontMetrics().elidedText(line, Qt::ElideRight, Label2->contentsRect().width());
+    Label2->setToolTip(fitted == line ? QString() : line);
+    Label2->setText(fitted);
 }
 
 void TForm12::FormActivate() {

@@ -55,6 +55,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void fitcardline();
+
     const std::string& commport_;
     modem::DialLine line_;  // commhandle and offhook
 };

@@ -7,7 +7,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
-#include <QShortcut>
 #include <QToolButton>
 
 #include "platform/cardeditor.h"
@@ -306,8 +305,7 @@ void TForm1::connecthandlers() {
     connect(AlwaysonTop1, &QAction::triggered, this, &TForm1::AlwaysonTop1Click);
     connect(Index1, &QAction::triggered, this, &TForm1::Index1Click);
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
-    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
-            [] { platform::showhelp(1); });
+    platform::helpkey(this, 1);
 
     // A refused change leaves the keys in the card, where the user goes on typing.
     TabSet1->allowchange = [this](int newtab) {

@@ -1,6 +1,7 @@
 // The card window's smaller commands: the search window and the card list, the card font,
 // always on top, the help and the about box.
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QWindow>
@@ -22,6 +23,9 @@ void activatecardwindow(TForm1& main) {
 }
 
 void TForm1::Search1Click() {
+    // The last text, ready to be typed over or searched again.
+    Form4->Edit1->setFocus();
+    Form4->Edit1->selectAll();
     Form4->show();
     Form4->raise();
     Form4->activateWindow();

@@ -1,10 +1,8 @@
 #include "windows/Search.h"
 
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTextCursor>
 
 #include "deck/cardsearch.h"
@@ -12,13 +10,24 @@
 #include "platform/cardeditor.h"
 #include "platform/warningbox.h"
 #include "windows/Main.h"
+#include "windows/formlayout.h"
 
 namespace {
 
-QFont pixelfont(const QString& family, int pixels) {
-    QFont f(family);
-    f.setPixelSize(pixels);
-    return f;
+// The bytes a card holds where it holds the text of the field: accents composed as the card
+// editor composes them, and every line break (a text copied from a card has them) a CR LF.
+// A character without a byte in the code page, or a NUL, is in no card: there is no text then.
+std::optional<std::string> cardbytes(const QString& typed) {
+    QString text = typed.normalized(QString::NormalizationForm_C);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar linebreak :
+         {QChar(u'\r'), QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)})
+        text.replace(linebreak, u'\n');
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    std::string bytes = deck::encode1252(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), text.size()), '\0');
+    if (bytes.find('\0') != std::string::npos) return std::nullopt;
+    return bytes;
 }
 
 }  // namespace
@@ -27,12 +36,13 @@ TForm4* Form4 = nullptr;
 
 TForm4::TForm4(TForm1& main) : QDialog(&main), main_(main) {
     setObjectName("Form4");
+    setWindowFlags(dialogflags);
     setWindowTitle("Search for:");
     setFixedSize(351, 88);
-    setFont(pixelfont(font().family(), 11));
+    setFont(windowfont("MS Sans Serif", 11));
     setSizeGripEnabled(false);
 
-    const QFont arial = pixelfont("Arial", 11);
+    const QFont arial = windowfont("Arial", 11);
     Label1 = new QLabel("Data to search for:", this);
     Label1->setObjectName("Label1");
     Label1->setFont(arial);
@@ -63,8 +73,7 @@ TForm4::TForm4(TForm1& main) : QDialog(&main), main_(main) {
     connect(BitBtn1, &QPushButton::clicked, this, &TForm4::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm4::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TForm4::BitBtn3Click);
-    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
-            [] { platform::showhelp(6); });
+    platform::helpkey(this, 6);
 }
 
 // Over the lower part of the card window, where the card window stands when the search window
@@ -101,14 +110,9 @@ void TForm4::findfrom(bool next) {
     // move, and Find Next goes on from where it is now.
     if (main_.Memo1->modified()) main_.textchange();
 
-    const QString typed = Edit1->text();
-    // A character without a byte in the code page is in no card.
-    const std::string text = deck::encode1252(
-        std::u16string_view(reinterpret_cast<const char16_t*>(typed.utf16()), typed.size()), '\0');
+    const std::optional<std::string> text = cardbytes(Edit1->text());
     const std::optional<deck::Found> hit =
-        text.find('\0') == std::string::npos
-            ? deck::findcard(table, text, next ? table.curcard + 1 : 1)
-            : std::nullopt;
+        text ? deck::findcard(table, *text, next ? table.curcard + 1 : 1) : std::nullopt;
     if (!hit) {
         platform::warningbox(this, "The specified string was not found.", platform::Buttons::ok, 6);
         return;
@@ -119,7 +123,7 @@ void TForm4::findfrom(bool next) {
     const std::string_view card = table.card(hit->card);
     QTextCursor c = main_.Memo1->textCursor();
     c.setPosition(static_cast<int>(deck::editoroffset(card, hit->offset)));
-    c.setPosition(static_cast<int>(deck::editoroffset(card, hit->offset + text.size())),
+    c.setPosition(static_cast<int>(deck::editoroffset(card, hit->offset + text->size())),
                   QTextCursor::KeepAnchor);
     main_.Memo1->setTextCursor(c);
     activatecardwindow(main_);

@@ -1,11 +1,8 @@
 #include "windows/list.h"
 
 #include <QGuiApplication>
-#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
-#include <QScreen>
-#include <QShortcut>
 #include <QToolButton>
 #include <QWindow>
 
@@ -13,25 +10,17 @@
 #include "platform/formactivation.h"
 #include "platform/warningbox.h"
 #include "windows/Main.h"
+#include "windows/formlayout.h"
 #include "windows/pictures.h"
-
-namespace {
-
-QFont pixelfont(const QString& family, int pixels) {
-    QFont f(family);
-    f.setPixelSize(pixels);
-    return f;
-}
-
-}  // namespace
 
 TForm2* Form2 = nullptr;
 
 TForm2::TForm2(TForm1& main) : QDialog(&main), main_(main) {
     setObjectName("Form2");
+    setWindowFlags(dialogflags);
     setWindowTitle("Card List");
     setFixedSize(348, 273);
-    setFont(pixelfont(font().family(), 11));
+    setFont(windowfont("MS Sans Serif", 11));
     setSizeGripEnabled(false);
 
     Label1 = new QLabel("List of All Cards", this);
@@ -42,7 +31,7 @@ TForm2::TForm2(TForm1& main) : QDialog(&main), main_(main) {
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName("ListBox1");
     ListBox1->setGeometry(10, 28, 297, 241);
-    ListBox1->setFont(pixelfont("Arial", 11));
+    ListBox1->setFont(windowfont("Arial", 11));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setUniformItemSizes(true);
 
@@ -56,16 +45,16 @@ TForm2::TForm2(TForm1& main) : QDialog(&main), main_(main) {
 
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TForm2::ListBox1Click);
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm2::SpeedButton1Click);
+    // Enter or a double click on a line goes back to the card with it, as the door does.
+    connect(ListBox1, &QListWidget::activated, this, &TForm2::SpeedButton1Click);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TForm2::focuswindowchanged);
-    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
-            [] { platform::showhelp(6); });
+    platform::helpkey(this, 6);
 }
 
 void TForm2::showEvent(QShowEvent* e) {
     if (!placed_) {  // centred on the screen the first time
         placed_ = true;
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        move(screen.center() - QPoint(width() / 2, height() / 2));
+        centreonscreen(*this);
     }
     QDialog::showEvent(e);
 }

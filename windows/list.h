@@ -3,7 +3,7 @@
 //
 //   Label1        "List of All Cards"
 //   ListBox1      one line per card, in deck order; filled at each opening, emptied at close
-//   SpeedButton1  the door: back to the card window
+//   SpeedButton1  the door: back to the card window, as Enter or a double click on a line
 #pragma once
 
 #include <QDialog>

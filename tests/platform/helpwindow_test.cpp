@@ -76,6 +76,19 @@ private slots:
         QVERIFY(forward->isEnabled());
         help.close();
     }
+
+    // The keyboard alone follows the links and closes the window.
+    void bykeyboard() {
+        HelpWindow help;
+        help.showcontents();
+        QVERIFY(QTest::qWaitForWindowActive(&help));
+        help.browser()->setFocus();
+        QTest::keyClick(help.browser(), Qt::Key_Tab);  // the first link
+        QTest::keyClick(help.browser(), Qt::Key_Return);
+        QCOMPARE(help.browser()->source(), HelpWindow::topicurl(1));
+        QTest::keyClick(help.browser(), Qt::Key_Escape);
+        QVERIFY(!help.isVisible());
+    }
 };
 
 QTEST_MAIN(HelpWindowTest)

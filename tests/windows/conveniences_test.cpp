@@ -18,6 +18,7 @@
 #include "tests/windows/cardwindow.h"
 #include "windows/Aboutbox.h"
 #include "windows/Search.h"
+#include "windows/list.h"
 
 namespace {
 
@@ -204,6 +205,20 @@ private slots:
         QVERIFY(!AboutBox1->isVisible());
         QCOMPARE(AboutBox1->result(), QDialog::Accepted);
         QVERIFY(w.boxtexts().isEmpty());
+    }
+
+    // The windows of a fixed size have a dialog's frame: without the customising hint the window
+    // manager would give them buttons to minimise and maximise them.
+    void fixedwindowsframe() {
+        CardWindow w;
+        w.writedeck(twocards);
+        w.open();
+        for (QWidget* window : std::initializer_list<QWidget*>{Form4, Form2, AboutBox1}) {
+            const Qt::WindowFlags flags = window->windowFlags();
+            QVERIFY2(flags.testFlag(Qt::CustomizeWindowHint), qPrintable(window->objectName()));
+            QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+            QVERIFY(!flags.testAnyFlags(Qt::WindowMinMaxButtonsHint));
+        }
     }
 
     // F1 in the card window is topic 1; Help > Index is the contents.

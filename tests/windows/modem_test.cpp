@@ -216,6 +216,31 @@ private slots:
         QVERIFY(!dialer.ran());
     }
 
+    // A first line wider than the window keeps its beginning in sight, the whole of it a tooltip
+    // away.
+    void alongfirstlineshowsitsbeginning() {
+        const QString first = "Smith & Jones Attorneys at Law, Suite 500, Springfield";
+        CardWindow w;
+        w.writedeck({card(first.toStdString() + "\r\n5551234")});
+        w.writeini(lastcardsettings(1));
+        TForm1& f = w.open();
+        select(f, "5551234");
+        QString shown, tip;
+        int shownwidth = 0, room = 0;
+        WhenModal<TForm12> dialer([&](TForm12& d) {
+            shown = d.Label2->text();
+            tip = d.Label2->toolTip();
+            shownwidth = d.Label2->fontMetrics().horizontalAdvance(shown);
+            room = d.Label2->contentsRect().width();
+        });
+        w.clickbutton(11);
+        QVERIFY(dialer.ran());
+        QVERIFY2(shown.startsWith("Smith & Jones"), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(shownwidth <= room);
+        QCOMPARE(tip, first.left(51));  // the index line, whole
+    }
+
     // Ready, Dialled, Hung up and Closed, as the user goes through them.
     void dialtalkandexit() {
         PtyPeer peer;
@@ -439,6 +464,53 @@ private slots:
         w.clickbutton(11);
         QVERIFY(dialer.ran());
         QCOMPARE(number, "555  1234 ATZ");
+    }
+
+    // Both are modal: a title and a close box, at their designed size, nothing to minimise or
+    // maximise.
+    void setupanddialerhaveadialogsframe() {
+        CardWindow w;
+        w.writedeck({card("Baker\r\n5551234")});
+        w.writeini(lastcardsettings(1));
+        TForm1& f = w.open();
+        const auto frame = [](QDialog& d) {
+            const Qt::WindowFlags flags = d.windowFlags();
+            return flags.testFlag(Qt::CustomizeWindowHint) && flags.testFlag(Qt::WindowTitleHint) &&
+                   flags.testFlag(Qt::WindowCloseButtonHint) &&
+                   !flags.testFlag(Qt::WindowMinimizeButtonHint) &&
+                   !flags.testFlag(Qt::WindowMaximizeButtonHint) &&
+                   d.minimumSize() == d.maximumSize();
+        };
+        // A window manager may minimise them all the same; a modal window out of sight would
+        // leave the program with nothing the user can reach.
+        const auto comesback = [](QDialog& d) {
+            d.setWindowState(d.windowState() | Qt::WindowMinimized);
+            QCoreApplication::processEvents();
+            return d.isVisible() && !d.isMinimized();
+        };
+        QSize setupsize, dialersize;
+        bool setupframe = false, dialerframe = false, setupback = false, dialerback = false;
+        WhenModal<TForm13> setup([&](TForm13& s) {
+            setupframe = frame(s);
+            setupsize = s.size();
+            setupback = comesback(s);
+        });
+        QVERIFY(w.menucommand('D', 'M'));
+        QVERIFY(setup.ran());
+        select(f, "5551234");
+        WhenModal<TForm12> dialer([&](TForm12& d) {
+            dialerframe = frame(d);
+            dialersize = d.size();
+            dialerback = comesback(d);
+        });
+        QVERIFY(w.menucommand('D', 'D'));
+        QVERIFY(dialer.ran());
+        QVERIFY(setupframe);
+        QVERIFY(dialerframe);
+        QVERIFY(setupback);
+        QVERIFY(dialerback);
+        QCOMPARE(setupsize, QSize(TForm13::designwidth, TForm13::designheight));
+        QCOMPARE(dialersize, QSize(TForm12::designwidth, TForm12::designheight));
     }
 
     void dialcommandsareoffwhileacardisentered() {

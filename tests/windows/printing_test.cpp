@@ -70,6 +70,14 @@ std::string pagelabel(const PdfPage& page) {
     return {};
 }
 
+// A modal dialog's frame: a title and a close box, nothing to minimise or maximise.
+bool modaldialogframe(const QDialog& d) {
+    const Qt::WindowFlags flags = d.windowFlags();
+    return flags.testFlag(Qt::CustomizeWindowHint) && flags.testFlag(Qt::WindowCloseButtonHint) &&
+           !flags.testFlag(Qt::WindowMinimizeButtonHint) &&
+           !flags.testFlag(Qt::WindowMaximizeButtonHint);
+}
+
 }  // namespace
 
 class PrintingTest : public QObject {
@@ -169,8 +177,13 @@ private slots:
         w.writedeck(tencards());
         TForm1& f = w.open();
         testsupport::printtopdf(w.dir() / "none.pdf");
-        testsupport::AnswerDialogs answer([](QDialog&) { return false; });
+        bool dialogframe = false;
+        testsupport::AnswerDialogs answer([&](QDialog& d) {
+            dialogframe = modaldialogframe(d);
+            return false;
+        });
         QVERIFY(w.menucommand('M', 'P'));
+        QVERIFY(dialogframe);
         QVERIFY(!std::filesystem::exists(w.dir() / "none.pdf"));
         QCOMPARE(f.table.curcard, 1);
         QVERIFY(w.boxtexts().isEmpty());
@@ -258,15 +271,17 @@ private slots:
             w.writedeck(tencards());
             w.open();
             testsupport::printtopdf(w.dir() / "setup.pdf");
-            bool asked = false;
+            bool asked = false, dialogframe = false;
             testsupport::AnswerDialogs answer([&](QDialog& d) {
                 asked = d.windowTitle() == "Print Setup";
+                dialogframe = modaldialogframe(d);
                 d.findChild<QRadioButton*>("landscape")->setChecked(true);
                 d.accept();
                 return true;
             });
             QVERIFY(w.menucommand(menu, 'S'));
             QVERIFY(asked);
+            QVERIFY(dialogframe);
             QCOMPARE(platform::Printer().pageLayout().orientation(), QPageLayout::Landscape);
             w.clickbutton(9);
             const auto pdf = testsupport::readpdf(w.dir() / "setup.pdf");

@@ -113,6 +113,17 @@ private slots:
         QCOMPARE(f.table.curcard, 2);
         QTest::keyClick(s.BitBtn2, Qt::Key_Return);  // or the button with the focus
         QCOMPARE(f.table.curcard, 3);
+
+        // Opened again, from the card window or over it, the window offers the last text to
+        // type over.
+        QVERIFY(w.menucommand('C', 'S'));
+        QVERIFY(isactive(&s));
+        QVERIFY(s.Edit1->hasFocus());
+        QCOMPARE(s.Edit1->selectedText(), "Main St");
+        QTest::keyClicks(s.Edit1, "Adams");
+        QTest::keyClick(s.Edit1, Qt::Key_Return);
+        QCOMPARE(s.Edit1->text(), "Adams");
+        QCOMPARE(f.table.curcard, 1);
     }
 
     void nothingfound_data() {
@@ -139,6 +150,38 @@ private slots:
         QCOMPARE(w.boxtexts(), QStringList{notfound});
         QCOMPARE(f.table.curcard, start);
         QCOMPARE(f.Memo1->cardtext(), threecards[static_cast<std::size_t>(start - 1)]);
+    }
+
+    // A search text pasted into the field is looked for as the card holds it: accents composed
+    // as in the card editor, and the line breaks of text copied from a card as the card's own.
+    void pastedtextfound_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<int>("found");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("decomposed accent") << "Mu\u0308ller" << 3 << "M\u00FCller";
+        QTest::newRow("outside Latin-1") << "\u20AC 12" << 3 << "\u20AC 12";
+        QTest::newRow("two lines, LF") << "Baker\n3 Main" << 2 << "Baker\u20293 Main";
+        QTest::newRow("two lines, CR LF") << "Baker\r\n3 Main" << 2 << "Baker\u20293 Main";
+        QTest::newRow("three lines")
+            << "ller\nStra\u00DFe 5\n\u20AC" << 3 << "ller\u2029Stra\u00DFe 5\u2029\u20AC";
+    }
+
+    void pastedtextfound() {
+        QFETCH(QString, pasted);
+        QFETCH(int, found);
+        QFETCH(QString, selected);
+        CardWindow w;
+        w.writedeck({card("Adams\r\n12 Elm Rd"), card("Baker\r\n3 Main St"),
+                     card("M\xFCller\r\nStra\xDF"
+                          "e 5\r\n\x80 12")});
+        TForm1& f = w.open();
+        TForm4& s = opensearch(w);
+        QApplication::clipboard()->setText(pasted);
+        QTest::keySequence(s.Edit1, QKeySequence::Paste);
+        QTest::mouseClick(s.BitBtn1, Qt::LeftButton);
+        QVERIFY(w.boxtexts().isEmpty());
+        QCOMPARE(f.table.curcard, found);
+        QCOMPARE(f.Memo1->textCursor().selectedText(), selected);
     }
 
     // The field takes 100 characters, typed or pasted.
@@ -257,6 +300,35 @@ private slots:
         openlist(w);
         opensearch(w);
         QVERIFY(!l.isVisible());
+    }
+
+    // Enter, or a double click, takes the line chosen back to the card window, as the door does.
+    void listtakesthechoicetothecard_data() {
+        QTest::addColumn<bool>("doubleclick");
+        QTest::newRow("Enter") << false;
+        QTest::newRow("double click") << true;
+    }
+
+    void listtakesthechoicetothecard() {
+        QFETCH(bool, doubleclick);
+        CardWindow w;
+        w.writedeck(threecards);
+        TForm1& f = w.open();
+        TForm2& l = openlist(w);
+        if (doubleclick) {
+            const QPoint at = l.ListBox1->visualItemRect(l.ListBox1->item(2)).center();
+            QTest::mouseClick(l.ListBox1->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(l.ListBox1->viewport(), Qt::LeftButton, {}, at);
+        } else {
+            QTest::keyClick(l.ListBox1, Qt::Key_End);
+            QTest::keyClick(l.ListBox1, Qt::Key_Return);
+        }
+        QVERIFY(isactive(&f));
+        QVERIFY(!l.isVisible());
+        QCOMPARE(l.ListBox1->count(), 0);
+        QCOMPARE(f.table.curcard, 3);
+        QCOMPARE(f.Memo1->cardtext(), threecards[2]);
+        QVERIFY(f.Memo1->hasFocus());
     }
 
     // Typing on the card shown is stored before the list is filled, so the list shows it.
