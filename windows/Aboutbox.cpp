@@ -10,8 +10,6 @@
 #include "platform/warningbox.h"
 #include "windows/formlayout.h"
 
-TAboutBox1* AboutBox1 = nullptr;
-
 TAboutBox1::TAboutBox1(QWidget* parent, const QString& folder) : QDialog(parent) {
     setObjectName("AboutBox1");
     setWindowFlags(dialogflags);

@@ -36,5 +36,3 @@ protected:
 private:
     void FormActivate();
 };
-
-extern TAboutBox1* AboutBox1;

@@ -11,8 +11,6 @@
 #include "platform/dialogform.h"
 #include "platform/warningbox.h"
 
-TForm7* Form7 = nullptr;
-
 TForm7::TForm7(deck::CardTable& table, QWidget* parent)
     : platform::DialogForm(parent, "Form7", "Import new card", QSize(448, 273)), table_(table) {
     Memo1 = new platform::CardEditor(this);

@@ -41,5 +41,3 @@ public:
 private:
     deck::CardTable& table_;
 };
-
-extern TForm7* Form7;

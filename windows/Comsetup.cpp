@@ -13,8 +13,6 @@
 #include "windows/Main.h"
 #include "windows/pictures.h"
 
-TForm13* Form13 = nullptr;
-
 TForm13::TForm13(std::string& commport, QWidget* parent) : QDialog(parent), commport_(commport) {
     setObjectName("Form13");
     platform::dialogframe(*this);

@@ -38,5 +38,3 @@ protected:
 private:
     std::string& commport_;
 };
-
-extern TForm13* Form13;

@@ -13,8 +13,6 @@
 #include "platform/oneline.h"
 #include "platform/warningbox.h"
 
-TForm12* Form12 = nullptr;
-
 namespace {
 
 using platform::Buttons;

@@ -60,5 +60,3 @@ private:
     const std::string& commport_;
     modem::DialLine line_;  // commhandle and offhook
 };
-
-extern TForm12* Form12;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QToolButton>
+#include <utility>
 
 #include "platform/cardeditor.h"
 #include "platform/formactivation.h"
@@ -71,7 +72,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), help_(new platform::HelpW
     buildmenus();
     connecthandlers();
     FormCreate();
-    createwindows();
 }
 
 TForm1::~TForm1() {
@@ -79,18 +79,52 @@ TForm1::~TForm1() {
     delete help_;
 }
 
-// The windows the card window opens, made once, as the program starts; they live as long as
-// this one, and each is shown when its command asks.
-void TForm1::createwindows() {
-    Form2 = new TForm2(*this);
-    Form3 = new TForm3(returnaddress, this);
-    Form4 = new TForm4(*this);
-    Form5 = new TForm5(returnaddress, deck::settingspath(homedir), this);
-    AboutBox1 = new TAboutBox1(this, QFile::decodeName(homedir.c_str()));
-    Form12 = new TForm12(commport, this);
-    Form13 = new TForm13(commport, this);
-    Form7 = new TForm7(table, this);
-    Form6 = new TForm6(table, *Form7, this);
+namespace {
+
+// The window in `form`, made with `args` if there is none yet.
+template <class Form, class... Args>
+Form& madeonce(Form*& form, Args&&... args) {
+    if (!form) form = new Form(std::forward<Args>(args)...);
+    return *form;
+}
+
+}  // namespace
+
+// The card window's own windows are its children: they go with it.
+TForm2& TForm1::cardlist() {
+    return madeonce(cardlist_, *this);
+}
+
+TForm3& TForm1::labelwindow() {
+    return madeonce(labelwindow_, returnaddress, this);
+}
+
+TForm4& TForm1::searchwindow() {
+    return madeonce(searchwindow_, *this);
+}
+
+TForm5& TForm1::returnaddresswindow() {
+    return madeonce(returnaddresswindow_, returnaddress, deck::settingspath(homedir), this);
+}
+
+TForm6& TForm1::importwindow() {
+    return madeonce(importwindow_, table, importreview(), this);
+}
+
+TForm7& TForm1::importreview() {
+    return madeonce(importreview_, table, this);
+}
+
+TForm12& TForm1::dialer() {
+    return madeonce(dialer_, commport, this);
+}
+
+TForm13& TForm1::modemsetup() {
+    return madeonce(modemsetup_, commport, this);
+}
+
+TAboutBox1& TForm1::aboutbox() {
+    return madeonce(aboutbox_, this, QFile::decodeName(homedir.c_str()));
 }
 
 // ---------------------------------------------------------------------------------------------

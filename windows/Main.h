@@ -40,6 +40,15 @@ class HelpWindow;
 }  // namespace platform
 
 class CardNotebook;
+class TAboutBox1;
+class TForm2;
+class TForm3;
+class TForm4;
+class TForm5;
+class TForm6;
+class TForm7;
+class TForm12;
+class TForm13;
 
 extern std::string homedir;  // the directory current at start-up; the settings live there
 extern bool startingup;      // true while the main block creates the windows
@@ -170,6 +179,19 @@ public:
 
     platform::HelpWindow* help() const { return help_; }
 
+    // The windows the card window opens. Each is made the first time it is asked for and kept,
+    // hidden between showings, as long as the card window lives: what it holds (the search
+    // text, its place on the screen) is there when it is shown again.
+    TForm2& cardlist();
+    TForm3& labelwindow();
+    TForm4& searchwindow();
+    TForm5& returnaddresswindow();
+    TForm6& importwindow();
+    TForm7& importreview();
+    TForm12& dialer();
+    TForm13& modemsetup();
+    TAboutBox1& aboutbox();
+
     // The window stands where the settings put it (its frame could be measured, or there is none).
     bool settled() const { return !placing_; }
 
@@ -209,7 +231,6 @@ private:
     void applycardfont();
     deck::WindowValues windowvalues() const;
     void settingswritefailed(const QString& message);
-    void createwindows();
     void printcards(const QString& title, const print::ListingStyle& style, int first, int last,
                     print::Copies copies, bool backtocard1);
     void openlabelwindow(print::Stock stock, bool withcard);
@@ -229,6 +250,15 @@ private:
     QString untoldfailure_;       // a failure of a save on deactivation, to tell on coming back
     bool iniwarned_ = false;      // a refused settings write has been told and not cleared
     platform::HelpWindow* help_;  // a window of its own, beside the card window
+    TForm2* cardlist_ = nullptr;
+    TForm3* labelwindow_ = nullptr;
+    TForm4* searchwindow_ = nullptr;
+    TForm5* returnaddresswindow_ = nullptr;
+    TForm6* importwindow_ = nullptr;
+    TForm7* importreview_ = nullptr;
+    TForm12* dialer_ = nullptr;
+    TForm13* modemsetup_ = nullptr;
+    TAboutBox1* aboutbox_ = nullptr;
 };
 
 extern TForm1* Form1;

@@ -24,26 +24,28 @@ void activatecardwindow(TForm1& main) {
 
 void TForm1::Search1Click() {
     // The last text, ready to be typed over or searched again.
-    Form4->Edit1->setFocus();
-    Form4->Edit1->selectAll();
-    Form4->show();
-    Form4->raise();
-    Form4->activateWindow();
+    TForm4& search = searchwindow();
+    search.Edit1->setFocus();
+    search.Edit1->selectAll();
+    search.show();
+    search.raise();
+    search.activateWindow();
 }
 
 void TForm1::List1Click() {
     // The list shows the deck as it is, typing on the card shown included.
     if (Memo1->modified()) textchange();
-    const QSignalBlocker quiet(Form2->ListBox1);  // filling the list chooses no card
-    Form2->ListBox1->clear();
+    TForm2& list = cardlist();
+    const QSignalBlocker quiet(list.ListBox1);  // filling the list chooses no card
+    list.ListBox1->clear();
     QStringList lines;
     lines.reserve(table.numcards);
     for (int k = 1; k <= table.numcards; ++k) lines << firstline(k, true);
-    Form2->ListBox1->addItems(lines);
-    Form2->ListBox1->setCurrentRow(table.curcard - 1);
-    Form2->show();
-    Form2->raise();
-    Form2->activateWindow();
+    list.ListBox1->addItems(lines);
+    list.ListBox1->setCurrentRow(table.curcard - 1);
+    list.show();
+    list.raise();
+    list.activateWindow();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -111,5 +113,5 @@ void TForm1::Index1Click() {
 }
 
 void TForm1::About1Click() {
-    AboutBox1->exec();
+    aboutbox().exec();
 }

@@ -24,8 +24,9 @@ QString selectedcardtext(const platform::CardEditor& editor) {
 }  // namespace
 
 void TForm1::ModemSetup1Click() {
-    Form13->ComboBox1->setEditText(QString::fromStdString(commport));
-    Form13->exec();
+    TForm13& setup = modemsetup();
+    setup.ComboBox1->setEditText(QString::fromStdString(commport));
+    setup.exec();
 }
 
 void TForm1::DialPhone1Click() {
@@ -35,9 +36,10 @@ void TForm1::DialPhone1Click() {
         return;
     }
     // The index line doubles each "&" for the tabs; this label shows its text as it is.
-    Form12->Label2->setText(firstline(table.curcard, true).replace("&&", "&"));
+    TForm12& dialing = dialer();
+    dialing.Label2->setText(firstline(table.curcard, true).replace("&&", "&"));
     // The field is one line and takes as much as fits a dial command.
-    Form12->Edit1->setText(platform::oneline(selectedcardtext(*Memo1).left(127)));
-    Form12->Memo1->setPlainText("Check the number to be dialed and click the Dial button.");
-    Form12->exec();
+    dialing.Edit1->setText(platform::oneline(selectedcardtext(*Memo1).left(127)));
+    dialing.Memo1->setPlainText("Check the number to be dialed and click the Dial button.");
+    dialing.exec();
 }

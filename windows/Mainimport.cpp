@@ -10,7 +10,7 @@ void TForm1::ImportMSCardFile1Click() {
         textchange();
         showcard();
     }
-    Form6->exec();
+    importwindow().exec();
     showcard();
     litealpha();
 }

@@ -8,15 +8,16 @@
 #include "windows/Retnaddr.h"
 
 void TForm1::openlabelwindow(print::Stock stock, bool withcard) {
-    Form3->selectstock(stock);
+    TForm3& window = labelwindow();
+    window.selectstock(stock);
     QString text;
     if (withcard) {
         // What the editor shows now, typing not yet stored included.
         const QTextCursor cursor = Memo1->textCursor();
         text = cursor.hasSelection() ? cursor.selectedText() : Memo1->toPlainText();
     }
-    Form3->setaddress(text);
-    Form3->exec();
+    window.setaddress(text);
+    window.exec();
 }
 
 void TForm1::PrintEnvelope1Click() {
@@ -40,5 +41,5 @@ void TForm1::PrintanEnvelope1Click() {
 }
 
 void TForm1::ReturnAddress1Click() {
-    Form5->exec();
+    returnaddresswindow().exec();
 }

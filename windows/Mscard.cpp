@@ -14,8 +14,6 @@
 #include "platform/warningbox.h"
 #include "windows/Addcard.h"
 
-TForm6* Form6 = nullptr;
-
 namespace {
 
 using platform::Buttons;

@@ -44,5 +44,3 @@ private:
     deck::CardTable& table_;
     TForm7& review_;
 };
-
-extern TForm6* Form6;

@@ -17,8 +17,6 @@
 #include "platform/warningbox.h"
 #include "windows/formlayout.h"
 
-TForm3* Form3 = nullptr;
-
 namespace {
 
 // The font every showing starts with.

@@ -97,5 +97,3 @@ private:
     const std::array<std::string, 4>& returnaddress_;
     QFont font_;
 };
-
-extern TForm3* Form3;  // the label and envelope window, made with the card window

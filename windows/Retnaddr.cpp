@@ -11,8 +11,6 @@
 #include "windows/formlayout.h"
 #include "windows/pictures.h"
 
-TForm5* Form5 = nullptr;
-
 TForm5::TForm5(std::array<std::string, 4>& returnaddress, std::string settingspath, QWidget* parent)
     : QDialog(parent), returnaddress_(returnaddress), settingspath_(std::move(settingspath)) {
     setObjectName("Form5");

@@ -37,5 +37,3 @@ private:
     std::array<std::string, 4>& returnaddress_;
     std::string settingspath_;
 };
-
-extern TForm5* Form5;  // the return address window, made with the card window

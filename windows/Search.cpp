@@ -32,8 +32,6 @@ std::optional<std::string> cardbytes(const QString& typed) {
 
 }  // namespace
 
-TForm4* Form4 = nullptr;
-
 TForm4::TForm4(TForm1& main) : QDialog(&main), main_(main) {
     setObjectName("Form4");
     setWindowFlags(dialogflags);

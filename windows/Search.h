@@ -40,5 +40,3 @@ private:
     TForm1& main_;
     bool placed_ = false;
 };
-
-extern TForm4* Form4;

@@ -13,8 +13,6 @@
 #include "windows/formlayout.h"
 #include "windows/pictures.h"
 
-TForm2* Form2 = nullptr;
-
 TForm2::TForm2(TForm1& main) : QDialog(&main), main_(main) {
     setObjectName("Form2");
     setWindowFlags(dialogflags);

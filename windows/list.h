@@ -39,5 +39,3 @@ private:
     bool placed_ = false;
     bool active_ = false;  // the list was the last of the program's windows to have the focus
 };
-
-extern TForm2* Form2;

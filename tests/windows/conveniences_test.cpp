@@ -209,8 +209,8 @@ private slots:
         QCOMPARE(version, "");
         QVERIFY(folder.contains(QString::fromStdString(w.dir().path().string())));
         QCOMPARE(help, platform::HelpWindow::topicurl(6));
-        QVERIFY(!AboutBox1->isVisible());
-        QCOMPARE(AboutBox1->result(), QDialog::Accepted);
+        QVERIFY(!f.aboutbox().isVisible());
+        QCOMPARE(f.aboutbox().result(), QDialog::Accepted);
         QVERIFY(w.boxtexts().isEmpty());
     }
 
@@ -219,8 +219,9 @@ private slots:
     void fixedwindowsframe() {
         CardWindow w;
         w.writedeck(twocards);
-        w.open();
-        for (QWidget* window : std::initializer_list<QWidget*>{Form4, Form2, AboutBox1}) {
+        TForm1& f = w.open();
+        for (QWidget* window :
+             std::initializer_list<QWidget*>{&f.searchwindow(), &f.cardlist(), &f.aboutbox()}) {
             const Qt::WindowFlags flags = window->windowFlags();
             QVERIFY2(flags.testFlag(Qt::CustomizeWindowHint), qPrintable(window->objectName()));
             QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
@@ -243,8 +244,8 @@ private slots:
         QCOMPARE(helpshown(f), platform::HelpWindow::contentsurl());
         // The search window and the card list are about finding a card.
         QVERIFY(w.menucommand('C', 'S'));
-        QVERIFY(QTest::qWaitFor([] { return QApplication::activeWindow() == Form4; }));
-        QTest::keyClick(Form4->Edit1, Qt::Key_F1);
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == &f.searchwindow(); }));
+        QTest::keyClick(f.searchwindow().Edit1, Qt::Key_F1);
         QCOMPARE(helpshown(f), platform::HelpWindow::topicurl(6));
     }
 
@@ -254,7 +255,7 @@ private slots:
         w.writedeck(twocards);
         TForm1& f = w.open();
         QVERIFY(w.menucommand('C', 'S'));
-        TForm4& s = *Form4;
+        TForm4& s = f.searchwindow();
         s.Edit1->setText("nowhere");
         QString text;
         QUrl help;

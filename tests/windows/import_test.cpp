@@ -78,8 +78,8 @@ void review(ModalScript& s, CardWindow& w, Close how, Seen* seen = nullptr) {
 bool runimport(CardWindow& w, ModalScript& s) {
     const bool given = w.menucommand('C', 'I');
     if (!s.failures().isEmpty()) qWarning() << s.failures();
-    return given && s.done() && s.failures().isEmpty() && !Form6->isVisible() &&
-           !Form7->isVisible();
+    return given && s.done() && s.failures().isEmpty() && !w.form().importwindow().isVisible() &&
+           !w.form().importreview().isVisible();
 }
 
 std::vector<std::string> deckcards(const TForm1& f) {

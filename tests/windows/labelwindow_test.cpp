@@ -114,7 +114,7 @@ private slots:
         QVERIFY(focused);
         QCOMPARE(font.family(), "Arial");
         QCOMPARE(font.pointSize(), 14);
-        QVERIFY(!Form3->isVisible());
+        QVERIFY(!f.labelwindow().isVisible());
         QVERIFY(w.boxes().empty());
     }
 
@@ -138,7 +138,7 @@ private slots:
         QVERIFY(window.ran());
         QCOMPARE(shown, "Baker & Co\n");
         QCOMPARE(stock, (Stock{true, false, false}));
-        QVERIFY(!Form3->isVisible());
+        QVERIFY(!f.labelwindow().isVisible());
     }
 
     // The guard of Print Envelope; during entry its menu and button are off as well.
@@ -150,7 +150,7 @@ private slots:
         w.clickbutton(13);
         QVERIFY(!f.SpeedButton[10]->isEnabled() && !f.Print2->menuAction()->isEnabled());
         f.PrintEnvelope1Click();
-        QVERIFY(!Form3->isVisible());
+        QVERIFY(!f.labelwindow().isVisible());
         const auto boxes = w.boxes();
         QCOMPARE(boxes.size(), std::size_t{1});
         QVERIFY(boxes[0].text.startsWith("You must complete editing the new card"));
@@ -321,7 +321,7 @@ private slots:
             stayed = l.isVisible();
             clickbutton(l.BitBtn4);
         }));
-        QCOMPARE(over, Form3);
+        QCOMPARE(over, &w.form().labelwindow());
         QVERIFY(stayed);
     }
 

@@ -34,14 +34,14 @@ bool isactive(QWidget* window) {
 
 TForm4& opensearch(CardWindow& w) {
     if (!w.menucommand('C', 'S')) throw std::runtime_error("Cards > Search did not run");
-    TForm4& s = *Form4;
+    TForm4& s = w.form().searchwindow();
     if (!isactive(&s)) throw std::runtime_error("no search window");
     return s;
 }
 
 TForm2& openlist(CardWindow& w) {
     if (!w.menucommand('C', 'L')) throw std::runtime_error("Cards > List did not run");
-    TForm2& l = *Form2;
+    TForm2& l = w.form().cardlist();
     if (!isactive(&l)) throw std::runtime_error("no card list");
     return l;
 }
