@@ -61,13 +61,12 @@ constexpr ButtonDesign buttondesigns[] = {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), help_(new platform::HelpWindow) {
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Form1");
     setWindowTitle("Vellumar v 2.0");
     setWindowIcon(programicon());
-    help_->setWindowIcon(windowIcon());
     // F1 in every box opens the box's topic, from the first box of the start-up on.
-    platform::sethelphandler([this](int topic) { help_->showtopic(topic); });
+    platform::sethelphandler([this](int topic) { help()->showtopic(topic); });
     buildcontrols();
     buildmenus();
     connecthandlers();

@@ -177,7 +177,8 @@ public:
 
     QFontDialog* FontDialog1 = nullptr;
 
-    platform::HelpWindow* help() const { return help_; }
+    // The help, a window of its own beside the card window, made when first asked for.
+    platform::HelpWindow* help();
 
     // The windows the card window opens. Each is made the first time it is asked for and kept,
     // hidden between showings, as long as the card window lives: what it holds (the search
@@ -246,10 +247,10 @@ private:
     bool ending_ = false;      // a signal or the desktop ends the program; the deck is saved
     bool endwaiting_ = false;  // an end asked for waits for a message box to be answered
     std::unique_ptr<deck::DeckLock> decklock_;
-    QString savefailure_;         // the last save failure told, until a save succeeds
-    QString untoldfailure_;       // a failure of a save on deactivation, to tell on coming back
-    bool iniwarned_ = false;      // a refused settings write has been told and not cleared
-    platform::HelpWindow* help_;  // a window of its own, beside the card window
+    QString savefailure_;     // the last save failure told, until a save succeeds
+    QString untoldfailure_;   // a failure of a save on deactivation, to tell on coming back
+    bool iniwarned_ = false;  // a refused settings write has been told and not cleared
+    platform::HelpWindow* help_ = nullptr;
     TForm2* cardlist_ = nullptr;
     TForm3* labelwindow_ = nullptr;
     TForm4* searchwindow_ = nullptr;

@@ -101,15 +101,24 @@ void TForm1::AlwaysonTop1Click() {
     ontop = !ontop;
     staysontop(*this, ontop);
     // The help is a window of its own: it would open behind a card window that stays on top.
-    staysontop(*help_, ontop);
+    if (help_) staysontop(*help_, ontop);
     AlwaysonTop1->setText(ontop ? "Resume &Normal Pos." : "&Always on Top");
 }
 
 // ---------------------------------------------------------------------------------------------
 // Help and about
 
+platform::HelpWindow* TForm1::help() {
+    if (!help_) {
+        help_ = new platform::HelpWindow;
+        help_->setWindowIcon(windowIcon());
+        if (ontop) staysontop(*help_, true);
+    }
+    return help_;
+}
+
 void TForm1::Index1Click() {
-    help_->showcontents();
+    help()->showcontents();
 }
 
 void TForm1::About1Click() {
