@@ -22,6 +22,7 @@ bool GuardedTabBar::requestchange(int newtab) {
 
 void GuardedTabBar::setequaltabs(bool equal) {
     equal_ = equal;
+    equalheight_ = -1;
     updateGeometry();
     update();
 }
@@ -74,17 +75,34 @@ void GuardedTabBar::wheelEvent(QWheelEvent* e) {
     e->ignore();
 }
 
+// Equal tabs all have the height the bar's font and style give the first one. It is measured
+// once, not for every tab each time the bar is laid out: each tab added lays it out again, and
+// measuring the texts was most of the cost of building the letter strip.
 QSize GuardedTabBar::tabSizeHint(int index) const {
-    QSize hint = QTabBar::tabSizeHint(index);
-    if (!equal_ || count() == 0) return hint;
+    if (!equal_ || count() == 0) return QTabBar::tabSizeHint(index);
+    if (equalheight_ < 0) equalheight_ = QTabBar::tabSizeHint(0).height();
     // The remainder of the division goes to the first tabs, one pixel each.
     const int share = width() / count(), rest = width() % count();
-    hint.setWidth(share + (index < rest ? 1 : 0));
-    return hint;
+    return QSize(share + (index < rest ? 1 : 0), equalheight_);
 }
 
 QSize GuardedTabBar::minimumTabSizeHint(int index) const {
     return equal_ ? tabSizeHint(index) : QTabBar::minimumTabSizeHint(index);
+}
+
+void GuardedTabBar::tabInserted(int index) {
+    equalheight_ = -1;
+    QTabBar::tabInserted(index);
+}
+
+void GuardedTabBar::tabRemoved(int index) {
+    equalheight_ = -1;
+    QTabBar::tabRemoved(index);
+}
+
+void GuardedTabBar::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) equalheight_ = -1;
+    QTabBar::changeEvent(e);
 }
 
 }  // namespace platform

@@ -34,10 +34,14 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
     QSize tabSizeHint(int index) const override;
     QSize minimumTabSizeHint(int index) const override;
+    void tabInserted(int index) override;
+    void tabRemoved(int index) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     bool equal_ = false;
     bool wrap_ = false;
+    mutable int equalheight_ = -1;  // the height of equal tabs, once measured
 };
 
 }  // namespace platform
