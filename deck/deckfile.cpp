@@ -1,5 +1,7 @@
 #include "deck/deckfile.h"
 
+#include "deck/settings.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -442,14 +444,16 @@ void removetemporaries(const std::filesystem::path& dir, const std::vector<std::
 }  // namespace
 
 void removeleftovers(const std::filesystem::path& dir) {
-    removetemporaries(dir, {deckfilename, backupfilename});
-    // A linked deck's new versions are written beside its target. Another program with a link
-    // to the same target could be saving there: its save then fails and says so, and loses
-    // nothing.
-    std::filesystem::path target;
-    int err = 0;
-    if (followlinks(dir / deckfilename, target, err) && parentof(target) != dir)
-        removetemporaries(parentof(target), {target.filename().string()});
+    removetemporaries(dir, {deckfilename, backupfilename, settingsfilename});
+    // A linked deck's or settings file's new versions are written beside its target. Another
+    // program with a link to the same target could be writing there: its write then fails and
+    // says so, and loses nothing.
+    for (const char* linked : {deckfilename, settingsfilename}) {
+        std::filesystem::path target;
+        int err = 0;
+        if (followlinks(dir / linked, target, err) && parentof(target) != dir)
+            removetemporaries(parentof(target), {target.filename().string()});
+    }
 }
 
 }  // namespace deck

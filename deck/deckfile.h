@@ -52,7 +52,7 @@ LoadReport loaddeck(CardTable& table, std::shared_ptr<const void> owner, std::st
 // kept (table.tokeep) is kept before anything is written, or nothing is.
 SaveReport savecards(CardTable& table, const std::filesystem::path& dir = {});
 
-// Removes the temporary files that saves killed half-way left in dir. Only for a program that
+// Removes the temporary files that deck saves and settings writes killed half-way left in dir. Only for a program that
 // holds the deck's lock: another one's save in progress would lose its files.
 void removeleftovers(const std::filesystem::path& dir = {});
 

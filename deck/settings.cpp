@@ -101,7 +101,7 @@ std::optional<Pitch> pitchfromword(std::string_view word) {
 }
 
 std::string settingspath(std::string_view homedir) {
-    return std::string(homedir) + "/vellumar.ini";
+    return std::string(homedir) + "/" + settingsfilename;
 }
 
 StartupSettings readsettings(const std::string& path, const WindowValues& current,

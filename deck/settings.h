@@ -58,6 +58,8 @@ struct StartupSettings {
 
 inline constexpr std::int32_t firstrunmark = -640;  // a stored Top of this means a first run
 
+inline constexpr const char* settingsfilename = "vellumar.ini";
+
 // homedir + "/vellumar.ini".
 std::string settingspath(std::string_view homedir);
 

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -13,14 +14,13 @@ DialogForm::DialogForm(QWidget* parent, const char* name, const QString& caption
     setObjectName(name);
     dialogframe(*this);
     setWindowTitle(caption);
-    setFont(systemfont());
+    setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     setFixedSize(client);
 }
 
 void DialogForm::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    const QRect screen = this->screen()->availableGeometry();
-    move(screen.center() - QPoint(width() / 2, height() / 2));
+    centreonscreen(*this);
 }
 
 void DialogForm::keyPressEvent(QKeyEvent* e) {
@@ -66,8 +66,20 @@ QPushButton* glyphbutton(QWidget* parent, const char* name, const QString& capti
     return b;
 }
 
-QFont systemfont() {
-    return QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+QFont windowfont(const QString& family, int pixels, bool bold) {
+    QFont f(family == "System" || family == "MS Sans Serif"
+                ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()
+                : family);
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+void centreonscreen(QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
 }
 
 }  // namespace platform

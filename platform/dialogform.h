@@ -20,7 +20,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 };
 
-// A modal dialog's frame: a title and the close box, no minimising or maximising; one that a
+// A dialog's frame: a title and the close box, no minimising or maximising; a modal one that a
 // window manager minimises all the same is shown again at once.
 void dialogframe(QWidget& dialog);
 
@@ -29,7 +29,11 @@ enum class Glyph { ok, abort };
 // A button with the picture of its kind; the pictures come with the program's resources.
 QPushButton* glyphbutton(QWidget* parent, const char* name, const QString& caption, Glyph glyph);
 
-// The desktop's font, the one the design calls "System".
-QFont systemfont();
+// A font given, as the windows were designed, by its character height in pixels. "System" and
+// "MS Sans Serif", the old desktop's own fonts, are this desktop's general font.
+QFont windowfont(const QString& family, int pixels, bool bold = false);
+
+// Puts a window in the middle of the screen it is on (the primary one before it is shown).
+void centreonscreen(QWidget& window);
 
 }  // namespace platform

@@ -7,12 +7,12 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "platform/dialogform.h"
 #include "platform/warningbox.h"
-#include "windows/formlayout.h"
 
 TAboutBox1::TAboutBox1(QWidget* parent, const QString& folder) : QDialog(parent) {
     setObjectName("AboutBox1");
-    setWindowFlags(dialogflags);
+    platform::dialogframe(*this);
     setWindowTitle("About Vellumar");
     setFixedSize(325, 213);
 
@@ -28,7 +28,7 @@ TAboutBox1::TAboutBox1(QWidget* parent, const QString& folder) : QDialog(parent)
 
     ProductName = new QLabel("Vellumar 2.0", Panel1);
     ProductName->setObjectName("ProductName");
-    ProductName->setFont(windowfont("System", 11, true));
+    ProductName->setFont(platform::windowfont("System", 11, true));
     ProductName->move(115, 16);
 
     Label1 = new QLabel("for Linux", Panel1);
@@ -38,7 +38,7 @@ TAboutBox1::TAboutBox1(QWidget* parent, const QString& folder) : QDialog(parent)
 
     Version = new QLabel(Panel1);
     Version->setObjectName("Version");
-    Version->setFont(windowfont("MS Sans Serif", 11, true));
+    Version->setFont(platform::windowfont("MS Sans Serif", 11, true));
     Version->move(106, 45);
 
     Folder = new QLabel(QString("Your cards and settings are kept in\n%1").arg(folder), Panel1);
@@ -63,7 +63,7 @@ TAboutBox1::TAboutBox1(QWidget* parent, const QString& folder) : QDialog(parent)
 }
 
 void TAboutBox1::showEvent(QShowEvent* e) {
-    centreonscreen(*this);
+    platform::centreonscreen(*this);
     QDialog::showEvent(e);
 }
 

@@ -21,9 +21,7 @@ TForm7::TForm7(deck::CardTable& table, QWidget* parent)
     // The length is checked when the card is added, so that an over-long text can be mended
     // here by any edit.
     Memo1->setlengthlimit(std::numeric_limits<int>::max());
-    QFont memofont = platform::systemfont();
-    memofont.setPixelSize(11);
-    Memo1->setFont(memofont);
+    Memo1->setFont(platform::windowfont("System", 11));
 
     BitBtn1 = platform::glyphbutton(this, "BitBtn1", "&Add", platform::Glyph::ok);
     BitBtn1->setGeometry(320, 12, 117, 30);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/cardeditor.h"
+#include "platform/dialogform.h"
 #include "platform/formactivation.h"
 #include "platform/guardedtabbar.h"
 #include "platform/helpwindow.h"
@@ -24,7 +25,6 @@
 #include "windows/Retnaddr.h"
 #include "windows/Search.h"
 #include "windows/cardnotebook.h"
-#include "windows/formlayout.h"
 #include "windows/list.h"
 #include "windows/pictures.h"
 
@@ -137,7 +137,7 @@ void TForm1::buildcontrols() {
 
     TabbedNotebook1 = new CardNotebook(4, client);
     TabbedNotebook1->setObjectName("TabbedNotebook1");
-    notebooktabs()->setFont(windowfont("Arial Narrow", 11, false));
+    notebooktabs()->setFont(platform::windowfont("Arial Narrow", 11, false));
 
     Panel2 = new QFrame(client);
     Panel2->setObjectName("Panel2");
@@ -154,7 +154,7 @@ void TForm1::buildcontrols() {
     TabSet1->setShape(QTabBar::RoundedSouth);
     TabSet1->setequaltabs(true);
     TabSet1->setFocusPolicy(Qt::NoFocus);
-    TabSet1->setFont(windowfont("Arial", 8, true));
+    TabSet1->setFont(platform::windowfont("Arial", 8, true));
     QPalette strip = TabSet1->palette();
     strip.setColor(QPalette::Window, QColor(0xAB, 0xAB, 0xAB));  // the application workspace
     strip.setColor(QPalette::ButtonText, Qt::black);
@@ -169,7 +169,7 @@ void TForm1::buildcontrols() {
     Panel3->setObjectName("Panel3");
     Panel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel3->setAutoFillBackground(true);
-    const QFont labelfont = windowfont("Arial", 13, true);
+    const QFont labelfont = platform::windowfont("Arial", 13, true);
     auto label = [&](const char* name, int x, int y, const QString& text, bool blue) {
         auto* l = new QLabel(text, Panel3);
         l->setObjectName(name);

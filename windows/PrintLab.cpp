@@ -12,10 +12,10 @@
 #include <QTextCursor>
 
 #include "deck/codepage.h"
+#include "platform/dialogform.h"
 #include "platform/printer.h"
 #include "platform/printjob.h"
 #include "platform/warningbox.h"
-#include "windows/formlayout.h"
 
 namespace {
 
@@ -42,20 +42,20 @@ TForm3::TForm3(const std::array<std::string, 4>& returnaddress, QWidget* parent)
     : QDialog(parent), returnaddress_(returnaddress), font_(startfont()) {
     setObjectName("Form3");
     setWindowTitle("Print Label or Envelope");
-    setWindowFlags(dialogflags);
+    platform::dialogframe(*this);
     setFixedSize(427, 233);
     buildcontrols();
     connecthandlers();
 }
 
 void TForm3::buildcontrols() {
-    setFont(windowfont("MS Sans Serif", 11));
-    const QFont controlfont = windowfont("Arial", 11);
+    setFont(platform::windowfont("MS Sans Serif", 11));
+    const QFont controlfont = platform::windowfont("Arial", 11);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");
     Memo1->setGeometry(8, 16, 217, 169);
-    Memo1->setFont(windowfont("Arial", 12));
+    Memo1->setFont(platform::windowfont("Arial", 12));
     QPalette black = Memo1->palette();
     black.setColor(QPalette::Text, Qt::black);
     Memo1->setPalette(black);
@@ -145,7 +145,7 @@ void TForm3::setaddress(const QString& text) {
 // Each showing; the focus coming back from the font or setup dialog or a warning is not one, or
 // the font just chosen would be undone.
 void TForm3::showEvent(QShowEvent* e) {
-    centreonscreen(*this);
+    platform::centreonscreen(*this);
     FormActivate();
     QDialog::showEvent(e);
 }

@@ -6,19 +6,19 @@
 #include "deck/codepage.h"
 #include "deck/profile.h"
 #include "deck/settings.h"
+#include "platform/dialogform.h"
 #include "platform/displayedlines.h"
 #include "platform/warningbox.h"
-#include "windows/formlayout.h"
 #include "windows/pictures.h"
 
 TForm5::TForm5(std::array<std::string, 4>& returnaddress, std::string settingspath, QWidget* parent)
     : QDialog(parent), returnaddress_(returnaddress), settingspath_(std::move(settingspath)) {
     setObjectName("Form5");
     setWindowTitle("Enter Return Address");
-    setWindowFlags(dialogflags);
+    platform::dialogframe(*this);
     setFixedSize(350, 198);
-    setFont(windowfont("System", 13));
-    const QFont boxfont = windowfont("Arial", 13, true);
+    setFont(platform::windowfont("System", 13));
+    const QFont boxfont = platform::windowfont("Arial", 13, true);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");
@@ -61,7 +61,7 @@ TForm5::TForm5(std::array<std::string, 4>& returnaddress, std::string settingspa
 // The window is loaded each time it is shown, not when the focus comes back from a box of its
 // own: an error box over it must not undo what the user typed.
 void TForm5::showEvent(QShowEvent* e) {
-    centreonscreen(*this);
+    platform::centreonscreen(*this);
     FormActivate();
     QDialog::showEvent(e);
 }

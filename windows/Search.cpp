@@ -8,9 +8,9 @@
 #include "deck/cardsearch.h"
 #include "deck/codepage.h"
 #include "platform/cardeditor.h"
+#include "platform/dialogform.h"
 #include "platform/warningbox.h"
 #include "windows/Main.h"
-#include "windows/formlayout.h"
 
 namespace {
 
@@ -34,13 +34,13 @@ std::optional<std::string> cardbytes(const QString& typed) {
 
 TForm4::TForm4(TForm1& main) : QDialog(&main), main_(main) {
     setObjectName("Form4");
-    setWindowFlags(dialogflags);
+    platform::dialogframe(*this);
     setWindowTitle("Search for:");
     setFixedSize(351, 88);
-    setFont(windowfont("MS Sans Serif", 11));
+    setFont(platform::windowfont("MS Sans Serif", 11));
     setSizeGripEnabled(false);
 
-    const QFont arial = windowfont("Arial", 11);
+    const QFont arial = platform::windowfont("Arial", 11);
     Label1 = new QLabel("Data to search for:", this);
     Label1->setObjectName("Label1");
     Label1->setFont(arial);

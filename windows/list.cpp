@@ -7,18 +7,18 @@
 #include <QWindow>
 
 #include "platform/cardeditor.h"
+#include "platform/dialogform.h"
 #include "platform/formactivation.h"
 #include "platform/warningbox.h"
 #include "windows/Main.h"
-#include "windows/formlayout.h"
 #include "windows/pictures.h"
 
 TForm2::TForm2(TForm1& main) : QDialog(&main), main_(main) {
     setObjectName("Form2");
-    setWindowFlags(dialogflags);
+    platform::dialogframe(*this);
     setWindowTitle("Card List");
     setFixedSize(348, 273);
-    setFont(windowfont("MS Sans Serif", 11));
+    setFont(platform::windowfont("MS Sans Serif", 11));
     setSizeGripEnabled(false);
 
     Label1 = new QLabel("List of All Cards", this);
@@ -29,7 +29,7 @@ TForm2::TForm2(TForm1& main) : QDialog(&main), main_(main) {
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName("ListBox1");
     ListBox1->setGeometry(10, 28, 297, 241);
-    ListBox1->setFont(windowfont("Arial", 11));
+    ListBox1->setFont(platform::windowfont("Arial", 11));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setUniformItemSizes(true);
 
@@ -52,7 +52,7 @@ TForm2::TForm2(TForm1& main) : QDialog(&main), main_(main) {
 void TForm2::showEvent(QShowEvent* e) {
     if (!placed_) {  // centred on the screen the first time
         placed_ = true;
-        centreonscreen(*this);
+        platform::centreonscreen(*this);
     }
     QDialog::showEvent(e);
 }

@@ -74,6 +74,33 @@ TEST(Leftovers, OnlyTheTemporaryFilesOfSavesGo) {
                                               "vellumar.ini"}));
 }
 
+// A settings write killed half-way leaves its new version, named after the process, beside the
+// settings file, or beside the target of a settings file that is a link.
+TEST(Leftovers, KilledSettingsWritesGo) {
+    ScratchDir dir;
+    fs::create_directory(dir / "work");
+    fs::create_directory(dir / "store");
+    for (const char* name : {"vellumar.ini", "vellumar.ini.new-4711", "vellumar.ini.newer"})
+        testsupport::writefile(dir / "work" / name, "x");
+    for (const char* name : {"settings.ini", "settings.ini.new-4712", "other.ini.new-4713"})
+        testsupport::writefile(dir / "store" / name, "x");
+    fs::create_symlink("../store/settings.ini", dir / "work" / "linked");
+    deck::removeleftovers(dir / "work");
+    const auto names = [](const fs::path& d) {
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(d)) left.push_back(e.path().filename());
+        std::sort(left.begin(), left.end());
+        return left;
+    };
+    EXPECT_EQ(names(dir / "work"),
+              (std::vector<std::string>{"linked", "vellumar.ini", "vellumar.ini.newer"}));
+    fs::remove(dir / "work" / "vellumar.ini");
+    fs::rename(dir / "work" / "linked", dir / "work" / "vellumar.ini");
+    deck::removeleftovers(dir / "work");
+    EXPECT_EQ(names(dir / "store"),
+              (std::vector<std::string>{"other.ini.new-4713", "settings.ini"}));
+}
+
 // A linked deck's half-written versions lie beside its target.
 TEST(Leftovers, BesideALinkedDecksTarget) {
     ScratchDir dir;

@@ -4,12 +4,10 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 #include <stdexcept>
@@ -177,29 +175,4 @@ void CardWindow::comeback() {
 
 bool CardWindow::closewindow() {
     return form_->close();
-}
-
-ModalDriver::ModalDriver(std::function<void(QWidget*)> act)
-    : act_(std::move(act)), timer_(new QTimer) {
-    timer_->setInterval(10);
-    QObject::connect(timer_, &QTimer::timeout, [this] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) {
-            if (++tries_ > 300) timer_->stop();
-            return;
-        }
-        timer_->stop();
-        ran_ = true;
-        act_(modal);
-        if (!modal->isVisible()) return;
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-    });
-    timer_->start();
-}
-
-ModalDriver::~ModalDriver() {
-    delete timer_;
 }

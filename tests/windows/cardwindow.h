@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +15,6 @@
 #include "tests/support/scratchdir.h"
 #include "windows/Main.h"
 
-class QTimer;
 class QWidget;
 
 namespace platform {
@@ -71,21 +69,6 @@ private:
     std::string olddir_;
     std::optional<platform::ScriptedAnswers> answers_;
     std::unique_ptr<TForm1> form_;
-};
-
-// Runs `act` on the next modal window from inside its own event loop, as soon as it is up, and
-// closes the window if `act` left it open, so that no test hangs on it. False until it has run.
-class ModalDriver {
-public:
-    explicit ModalDriver(std::function<void(QWidget* modal)> act);
-    ~ModalDriver();
-    bool ran() const { return ran_; }
-
-private:
-    std::function<void(QWidget*)> act_;
-    QTimer* timer_;
-    bool ran_ = false;
-    int tries_ = 0;
 };
 
 // Settings that start the window on card k.

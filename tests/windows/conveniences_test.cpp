@@ -16,6 +16,7 @@
 #include "platform/cardeditor.h"
 #include "platform/helpwindow.h"
 #include "tests/windows/cardwindow.h"
+#include "tests/windows/modalscript.h"
 #include "windows/Aboutbox.h"
 #include "windows/Search.h"
 #include "windows/list.h"
@@ -149,9 +150,9 @@ private slots:
         QCOMPARE(w.settings(), ini);
         const QFont before = f.Memo1->font();
         bool fontdialog = false;
-        ModalDriver driver([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QFontDialog*>(modal);
-            if (!dialog) return;
+        ModalScript driver;
+        driver.then<QFontDialog>([&](QFontDialog& window) {
+            auto* dialog = &window;
             fontdialog = true;
             QCOMPARE(dialog->currentFont().family(), before.family());
             if (accept) {
@@ -190,9 +191,9 @@ private slots:
         TForm1& f = w.open();
         QString product, version, folder;
         QUrl help;
-        ModalDriver driver([&](QWidget* modal) {
-            auto* box = qobject_cast<TAboutBox1*>(modal);
-            if (!box) return;
+        ModalScript driver;
+        driver.then<TAboutBox1>([&](TAboutBox1& window) {
+            auto* box = &window;
             QVERIFY(QTest::qWaitFor([&] { return box->ProductName->text() != "Vellumar 2.0"; }));
             product = box->ProductName->text();
             version = box->Version->text();
@@ -204,7 +205,7 @@ private slots:
             QTest::mouseClick(box->OKButton, Qt::LeftButton);
         });
         QVERIFY(w.menucommand('H', 'A'));
-        QVERIFY(driver.ran());
+        QVERIFY(driver.done());
         QCOMPARE(product, "Vellumar 2.06");
         QCOMPARE(version, "");
         QVERIFY(folder.contains(QString::fromStdString(w.dir().path().string())));
@@ -260,9 +261,9 @@ private slots:
         QString text;
         QUrl help;
         bool helpusable = false;
-        ModalDriver driver([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            if (!box) return;
+        ModalScript driver;
+        driver.then<QMessageBox>([&](QMessageBox& window) {
+            auto* box = &window;
             text = box->text();
             QTest::keyClick(box->focusWidget(), Qt::Key_F1);
             help = helpshown(f);
@@ -272,7 +273,7 @@ private slots:
             QTest::keyClick(box->focusWidget(), Qt::Key_Return);
         });
         QTest::mouseClick(s.BitBtn1, Qt::LeftButton);
-        QVERIFY(driver.ran());
+        QVERIFY(driver.done());
         QCOMPARE(text, "The specified string was not found.");
         QCOMPARE(help, platform::HelpWindow::topicurl(6));
         QVERIFY(helpusable);

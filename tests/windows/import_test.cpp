@@ -34,7 +34,7 @@ const std::vector<std::string> threetexts = {"Mason\r\n\r\n1 Elm St\r\n",
 // The file-name window: the name typed over the one the box holds (which opens selected),
 // then OK (or Enter).
 void filename(ModalScript& s, const QString& name, bool enter = false, QString* before = nullptr) {
-    s.then<TForm6>("Form6", [=](TForm6& f6) {
+    s.then<TForm6>([=](TForm6& f6) {
         if (before) *before = f6.Edit1->text();
         if (name.isEmpty())
             QTest::keyClick(f6.Edit1, Qt::Key_Backspace);
@@ -54,7 +54,7 @@ struct Seen {
 };
 
 void review(ModalScript& s, CardWindow& w, Close how, Seen* seen = nullptr) {
-    s.then<TForm7>("Form7", [&w, how, seen](TForm7& f7) {
+    s.then<TForm7>([&w, how, seen](TForm7& f7) {
         if (seen) {
             seen->texts.push_back(f7.Memo1->cardtext());
             seen->notes << f7.Notes->text();
@@ -160,7 +160,7 @@ private slots:
         const ino_t before = w.inode();
         ModalScript s;
         bool staidopen = false;
-        s.then<TForm6>("Form6", [&](TForm6& f6) {
+        s.then<TForm6>([&](TForm6& f6) {
             QTest::keyClicks(f6.Edit1, "old.crd");
             QTest::keyClick(f6.Edit1, Qt::Key_Escape);
             staidopen = f6.isVisible();
@@ -172,7 +172,7 @@ private slots:
         ModalScript again;
         filename(again, "old.crd");
         std::string entered;
-        again.then<TForm7>("Form7", [&](TForm7& f7) {
+        again.then<TForm7>([&](TForm7& f7) {
             QTest::keyClick(f7.Memo1, Qt::Key_Escape);
             QTest::keyClick(f7.Memo1, Qt::Key_Return);  // a new line, not Add
             staidopen = f7.isVisible();
@@ -317,7 +317,7 @@ private slots:
         filename(s, "objects.crd");
         review(s, w, Close::add, &seen);
         QStringList refusals;
-        s.then<TForm7>("Form7", [&](TForm7& f7) {
+        s.then<TForm7>([&](TForm7& f7) {
             seen.texts.push_back(f7.Memo1->cardtext());
             seen.notes << f7.Notes->text();
             QTest::keyClick(f7.Memo1, Qt::Key_X);  // one more than a card holds

@@ -16,7 +16,7 @@
 #include "tests/support/pdfprinter.h"
 #include "tests/support/pdftext.h"
 #include "tests/windows/cardwindow.h"
-#include "tests/windows/modal.h"
+#include "tests/windows/modalscript.h"
 #include "windows/PrintLab.h"
 
 using testsupport::pointsperpixel;
@@ -54,8 +54,9 @@ std::string pdffonts(const std::filesystem::path& file) {
 }
 
 bool inwindow(CardWindow& w, char item, const std::function<void(TForm3&)>& does) {
-    WhenModal<TForm3> window(does);
-    return w.menucommand('P', item) && window.ran();
+    ModalScript window;
+    window.then<TForm3>(does);
+    return w.menucommand('P', item) && window.done();
 }
 
 void click(QWidget* w) {
@@ -141,7 +142,8 @@ private slots:
         const auto pdf = w.dir() / "envelope.pdf";
         testsupport::printtopdf(pdf);
         QVERIFY(inwindow(w, 'P', [](TForm3& l) {
-            WhenModal<QFontDialog> font([](QFontDialog& d) {
+            ModalScript font;
+            font.then<QFontDialog>([](QFontDialog& d) {
                 QFont bold("Liberation Serif");
                 bold.setPointSize(20);
                 bold.setBold(true);
@@ -150,7 +152,7 @@ private slots:
                 QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
             });
             QTest::mouseClick(l.BitBtn1, Qt::LeftButton);
-            QVERIFY(font.ran() && l.Memo1->font().bold());
+            QVERIFY(font.done() && l.Memo1->font().bold());
             QTest::mouseClick(l.BitBtn3, Qt::LeftButton);
             QTest::mouseClick(l.BitBtn4, Qt::LeftButton);
         }));

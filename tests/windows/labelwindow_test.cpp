@@ -15,7 +15,7 @@
 #include "platform/cardeditor.h"
 #include "platform/printsetupdialog.h"
 #include "tests/windows/cardwindow.h"
-#include "tests/windows/modal.h"
+#include "tests/windows/modalscript.h"
 #include "windows/PrintLab.h"
 
 namespace {
@@ -24,8 +24,9 @@ const std::vector<std::string> cards = {card("Adams\r\n1 Elm St\r\nSpringfield")
 
 // What the user does in the window, opened with a command of the Print menu.
 bool inwindow(CardWindow& w, char item, const std::function<void(TForm3&)>& does) {
-    WhenModal<TForm3> window(does);
-    return w.menucommand('P', item) && window.ran();
+    ModalScript window;
+    window.then<TForm3>(does);
+    return w.menucommand('P', item) && window.done();
 }
 
 void click(QWidget* w) {
@@ -129,13 +130,14 @@ private slots:
         QTest::keyClicks(f.Memo1, " & Co");
         QString shown;
         Stock stock{};
-        WhenModal<TForm3> window([&](TForm3& l) {
+        ModalScript window;
+        window.then<TForm3>([&](TForm3& l) {
             shown = l.Memo1->toPlainText();
             stock = stockof(l);
             l.close();  // the close box
         });
         w.clickbutton(10);
-        QVERIFY(window.ran());
+        QVERIFY(window.done());
         QCOMPARE(shown, "Baker & Co\n");
         QCOMPARE(stock, (Stock{true, false, false}));
         QVERIFY(!f.labelwindow().isVisible());
@@ -261,7 +263,8 @@ private slots:
         QFont afterok, aftercancel, boxafterok, boxaftercancel;
         const int boxsize = 12;
         QVERIFY(inwindow(w, 'E', [&](TForm3& l) {
-            WhenModal<QFontDialog> boldserif([](QFontDialog& d) {
+            ModalScript boldserif;
+            boldserif.then<QFontDialog>([](QFontDialog& d) {
                 QFont bold("Liberation Serif");
                 bold.setPointSize(20);
                 bold.setBold(true);
@@ -270,16 +273,17 @@ private slots:
                 QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
             });
             clickbutton(l.BitBtn1);
-            QVERIFY(boldserif.ran());
+            QVERIFY(boldserif.done());
             afterok = l.printfont();
             boxafterok = l.Memo1->font();
-            WhenModal<QFontDialog> mono([](QFontDialog& d) {
+            ModalScript mono;
+            mono.then<QFontDialog>([](QFontDialog& d) {
                 d.setCurrentFont(QFont("Liberation Mono"));
                 auto* buttons = d.findChild<QDialogButtonBox*>();
                 QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
             });
             clickbutton(l.BitBtn1);
-            QVERIFY(mono.ran());
+            QVERIFY(mono.done());
             aftercancel = l.printfont();
             boxaftercancel = l.Memo1->font();
             clickbutton(l.BitBtn4);
@@ -314,10 +318,11 @@ private slots:
         QWidget* over = nullptr;
         bool stayed = false;
         QVERIFY(inwindow(w, 'E', [&](TForm3& l) {
-            WhenModal<platform::PrintSetupDialog> setup(
+            ModalScript setup;
+            setup.then<platform::PrintSetupDialog>(
                 [&](platform::PrintSetupDialog& d) { over = d.parentWidget(); });
             clickbutton(l.BitBtn2);
-            QVERIFY(setup.ran());
+            QVERIFY(setup.done());
             stayed = l.isVisible();
             clickbutton(l.BitBtn4);
         }));

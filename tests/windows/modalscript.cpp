@@ -1,55 +1,53 @@
 #include "tests/windows/modalscript.h"
 
 #include <QApplication>
-#include <QEvent>
+#include <QDialog>
+
+namespace {
+
+void closewindow(QWidget* w) {
+    if (auto* d = qobject_cast<QDialog*>(w))
+        d->reject();
+    else
+        w->close();
+}
+
+}  // namespace
 
 ModalScript::ModalScript(int timeoutms) {
-    qApp->installEventFilter(this);
+    poll_.setInterval(10);
+    QObject::connect(&poll_, &QTimer::timeout, [this] { poll(); });
+    poll_.start();
     watchdog_.setSingleShot(true);
-    connect(&watchdog_, &QTimer::timeout, this, &ModalScript::timedout);
+    QObject::connect(&watchdog_, &QTimer::timeout, [this] { timedout(); });
     watchdog_.start(timeoutms);
 }
 
-ModalScript::~ModalScript() {
-    qApp->removeEventFilter(this);
-}
-
-bool ModalScript::eventFilter(QObject* watched, QEvent* e) {
-    auto* dialog = qobject_cast<QDialog*>(watched);
-    if (e->type() == QEvent::Show && dialog && dialog->isWindow()) {
-        // Shown from inside exec(): the step runs from the dialog's own event loop.
-        QTimer::singleShot(0, this, [this, d = QPointer<QDialog>(dialog)] { run(d); });
-    }
-    return QObject::eventFilter(watched, e);
-}
-
-void ModalScript::run(QPointer<QDialog> dialog) {
-    if (!dialog || !dialog->isVisible()) return;
-    const QString name = dialog->objectName();
-    if (QApplication::activeModalWidget() != dialog) {
-        failures_ << name + " is shown but not modal";
-        dialog->reject();
-        return;
-    }
-    if (steps_.empty() || steps_.front().first != name) {
-        failures_ << name + " shown, expected " +
-                         (steps_.empty() ? QString("nothing") : steps_.front().first);
-        dialog->reject();
-        return;
-    }
-    const Step step = std::move(steps_.front().second);
+// A step runs on its own from the window's event loop rather than inside the poll, so that the
+// windows it leads to (a step's button may open the next window) are scripted as they come up.
+void ModalScript::poll() {
+    if (steps_.empty()) return;
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || busy_.contains(w) || !steps_.front().fits(w)) return;
+    // Given the focus as the user finds it; a window manager may take a moment.
+    if (!w->isActiveWindow() && ++waited_ <= 300) return;
+    waited_ = 0;
+    busy_ << w;
+    QTimer::singleShot(0, &poll_, [this, step = std::move(steps_.front()), window = QPointer(w)] {
+        if (window) step.act(*window);
+        busy_.removeAll(window);
+        if (window && window->isVisible()) {
+            failures_ << step.window + " left open";
+            closewindow(window);
+        }
+    });
     steps_.pop_front();
-    step(*dialog);
 }
 
 void ModalScript::timedout() {
-    failures_ << "timed out";
+    if (steps_.empty()) return;
+    failures_ << "timed out waiting for " + steps_.front().window;
     steps_.clear();
     QWidget* last = nullptr;
-    for (QWidget* w; (w = QApplication::activeModalWidget()) && w != last; last = w) {
-        if (auto* d = qobject_cast<QDialog*>(w))
-            d->reject();
-        else
-            w->close();
-    }
+    for (QWidget* w; (w = QApplication::activeModalWidget()) && w != last; last = w) closewindow(w);
 }

@@ -1,44 +1,48 @@
-// Drives the program's own modal windows as the user would: each time one of them is shown,
-// the next step of the script runs on it once its event loop runs. A window shown with no step
-// left for it, or of another name than the step expects, is recorded and closed, and so is
-// every modal window still open when the script has run too long, so that a test never hangs.
+// Drives the program's own modal windows, which run their own event loops, as the user would:
+// each step runs on the next modal window of its type once that window is up and has the focus,
+// and whatever a step leaves open is closed after it, so that the command returns and the test
+// goes on. A step may script a window its own window opens with a ModalScript of its own.
 #pragma once
 
-#include <QDialog>
-#include <QObject>
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <QWidget>
 #include <deque>
 #include <functional>
-#include <utility>
 
-class ModalScript : public QObject {
-    Q_OBJECT
-
+class ModalScript {
 public:
-    using Step = std::function<void(QDialog&)>;
-
     explicit ModalScript(int timeoutms = 30000);
-    ~ModalScript() override;
 
-    // The next window to be shown is the one named `window`; `step` then acts on it.
+    // The next modal window of type Window gets `step`; windows of other types are left alone.
     template <class Window>
-    void then(const char* window, std::function<void(Window&)> step) {
-        steps_.emplace_back(window, [step](QDialog& d) { step(static_cast<Window&>(d)); });
+    ModalScript& then(std::function<void(Window&)> step) {
+        steps_.push_back({Window::staticMetaObject.className(),
+                          [](QWidget* w) { return qobject_cast<Window*>(w) != nullptr; },
+                          [step](QWidget& w) { step(static_cast<Window&>(w)); }});
+        return *this;
     }
 
-    bool done() const { return steps_.empty(); }
+    bool done() const { return steps_.empty(); }  // every step has run
+    // Windows a step left open, and a script that timed out waiting for its window.
     const QStringList& failures() const { return failures_; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
 private:
-    void run(QPointer<QDialog> dialog);
+    struct Step {
+        QString window;
+        std::function<bool(QWidget*)> fits;
+        std::function<void(QWidget&)> act;
+    };
+
+    void poll();
     void timedout();
 
-    std::deque<std::pair<QString, Step>> steps_;
+    std::deque<Step> steps_;
     QStringList failures_;
+    QList<QPointer<QWidget>> busy_;  // windows a step is acting on
+    QTimer poll_;                    // stops with this object, so that no step outlives its test
     QTimer watchdog_;
+    int waited_ = 0;  // polls the window was up without the focus
 };

@@ -19,7 +19,7 @@
 #include "platform/cardeditor.h"
 #include "tests/support/ptypeer.h"
 #include "tests/windows/cardwindow.h"
-#include "tests/windows/modal.h"
+#include "tests/windows/modalscript.h"
 #include "windows/Comsetup.h"
 #include "windows/Dialer.h"
 
@@ -70,7 +70,8 @@ private slots:
         QString shown, caption, pasted;
         QStringList entries;
         bool openafter = true;
-        WhenModal<TForm13> setup([&](TForm13& s) {
+        ModalScript setup;
+        setup.then<TForm13>([&](TForm13& s) {
             shown = s.ComboBox1->currentText();
             caption = s.windowTitle();
             for (int i = 0; i < s.ComboBox1->count(); ++i) entries << s.ComboBox1->itemText(i);
@@ -83,7 +84,7 @@ private slots:
             openafter = s.isVisible();
         });
         QVERIFY(w.menucommand('D', 'M'));
-        QVERIFY(setup.ran());
+        QVERIFY(setup.done());
         QCOMPARE(caption, "Modem Setup");
         QCOMPARE(shown, "COM1");  // the first run's port
         QCOMPARE(entries.mid(0, 4), QStringList({"COM1", "COM2", "COM3", "COM4"}));
@@ -95,9 +96,10 @@ private slots:
         QVERIFY(testsupport::lockable(peer.port()));  // tested, and let go
 
         // The next opening starts from the name in use.
-        WhenModal<TForm13> again([&](TForm13& s) { shown = s.ComboBox1->currentText(); });
+        ModalScript again;
+        again.then<TForm13>([&](TForm13& s) { shown = s.ComboBox1->currentText(); });
         QVERIFY(w.menucommand('D', 'M'));
-        QVERIFY(again.ran());
+        QVERIFY(again.done());
         QCOMPARE(shown, QString::fromStdString(peer.port()));
     }
 
@@ -117,7 +119,8 @@ private slots:
             TForm1& f = w.open();
             bool openafter = false;
             QString shown;
-            WhenModal<TForm13> setup([&](TForm13& s) {
+            ModalScript setup;
+            setup.then<TForm13>([&](TForm13& s) {
                 shown = s.ComboBox1->currentText();
                 typeport(s, QString::fromStdString(name));
                 click(s.BitBtn1);
@@ -125,7 +128,7 @@ private slots:
                 click(s.BitBtn2);
             });
             QVERIFY(w.menucommand('D', 'M'));
-            QVERIFY(setup.ran());
+            QVERIFY(setup.done());
             QCOMPARE(shown, "COM2");
             QVERIFY2(openafter, name.c_str());
             const auto boxes = w.boxes();
@@ -150,13 +153,14 @@ private slots:
         TForm1& f = w.open();
         w.boxes();  // the first run's own report
         bool openafter = false;
-        WhenModal<TForm13> setup([&](TForm13& s) {
+        ModalScript setup;
+        setup.then<TForm13>([&](TForm13& s) {
             typeport(s, QString::fromStdString(peer.port()));
             click(s.BitBtn1);
             openafter = s.isVisible();
         });
         QVERIFY(w.menucommand('D', 'M'));
-        QVERIFY(setup.ran());
+        QVERIFY(setup.done());
         QVERIFY(openafter);
         const auto boxes = w.boxes();
         QCOMPARE(boxes.size(), std::size_t{1});
@@ -180,13 +184,14 @@ private slots:
             w.writeini(lastcardsettings(1));
             TForm1& f = w.open();
             bool openafter = true;
-            WhenModal<TForm13> setup([&](TForm13& s) {
+            ModalScript setup;
+            setup.then<TForm13>([&](TForm13& s) {
                 typeport(s, QString::fromStdString(longname));
                 QTest::keyClick(s.ComboBox1->lineEdit(), Qt::Key_Return);
                 openafter = s.isVisible();
             });
             QVERIFY(w.menucommand('D', 'M'));
-            QVERIFY(setup.ran());
+            QVERIFY(setup.done());
             QVERIFY(!openafter);
             QCOMPARE(f.commport, longname);
             QVERIFY(w.boxtexts().isEmpty());
@@ -204,7 +209,8 @@ private slots:
         w.writedeck({card("Adams\r\n5551234")});
         w.writeini(lastcardsettings(1));
         w.open();
-        WhenModal<TForm12> dialer([](TForm12&) {});
+        ModalScript dialer;
+        dialer.then<TForm12>([](TForm12&) {});
         w.clickbutton(11);
         QVERIFY(w.menucommand('D', 'D'));
         const auto boxes = w.boxes();
@@ -213,7 +219,7 @@ private slots:
             QCOMPARE(b.text, "Use the cursor to highlight the number you wish to dial.");
             QCOMPARE(b.helptopic, 20);
         }
-        QVERIFY(!dialer.ran());
+        QVERIFY(!dialer.done());
     }
 
     // A first line wider than the window keeps its beginning in sight, the whole of it a tooltip
@@ -227,14 +233,15 @@ private slots:
         select(f, "5551234");
         QString shown, tip;
         int shownwidth = 0, room = 0;
-        WhenModal<TForm12> dialer([&](TForm12& d) {
+        ModalScript dialer;
+        dialer.then<TForm12>([&](TForm12& d) {
             shown = d.Label2->text();
             tip = d.Label2->toolTip();
             shownwidth = d.Label2->fontMetrics().horizontalAdvance(shown);
             room = d.Label2->contentsRect().width();
         });
         w.clickbutton(11);
-        QVERIFY(dialer.ran());
+        QVERIFY(dialer.done());
         QVERIFY2(shown.startsWith("Smith & Jones"), qPrintable(shown));
         QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
         QVERIFY(shownwidth <= room);
@@ -254,7 +261,8 @@ private slots:
         std::vector<std::string> written;
         std::vector<bool> held;
         bool openatend = true;
-        WhenModal<TForm12> dialer([&](TForm12& d) {
+        ModalScript dialer;
+        dialer.then<TForm12>([&](TForm12& d) {
             caption = d.windowTitle();
             label = d.Label2->text();
             number = d.Edit1->text();
@@ -279,7 +287,7 @@ private slots:
             openatend = d.isVisible();
         });
         QVERIFY(w.menucommand('D', 'D'));
-        QVERIFY(dialer.ran());
+        QVERIFY(dialer.done());
         QCOMPARE(caption, "Dialer");
         QCOMPARE(label, "Adams & Co");
         QCOMPARE(number, "(555) 123-4567");
@@ -324,7 +332,8 @@ private slots:
             std::string before, after;
             bool openatend = true;
             QString message;
-            WhenModal<TForm12> dialer([&](TForm12& d) {
+            ModalScript dialer;
+            dialer.then<TForm12>([&](TForm12& d) {
                 if (c.dial) {
                     click(d.BitBtn1);
                     before += peer.read(13);
@@ -339,7 +348,7 @@ private slots:
                 after = peer.read(c.after.size());
             });
             w.clickbutton(11);
-            QVERIFY(dialer.ran());
+            QVERIFY(dialer.done());
             QCOMPARE(before, std::string(c.dial ? "ATM1D5551234\r" : "") +
                                  (c.dial && c.talk ? hangup : ""));
             QVERIFY2(after == c.after, c.what);
@@ -367,12 +376,13 @@ private slots:
             TForm1& f = w.open();
             select(f, "5551234");
             bool openatend = true;
-            WhenModal<TForm12> dialer([&](TForm12& d) {
+            ModalScript dialer;
+            dialer.then<TForm12>([&](TForm12& d) {
                 click(d.BitBtn1);
                 openatend = d.isVisible();
             });
             w.clickbutton(11);
-            QVERIFY(dialer.ran());
+            QVERIFY(dialer.done());
             QVERIFY2(!openatend, name.c_str());
             const auto boxes = w.boxes();
             QCOMPARE(boxes.size(), std::size_t{1});
@@ -395,7 +405,8 @@ private slots:
         select(f, "5551234");
         bool openatend = true, portopen = true;
         std::string first;
-        WhenModal<TForm12> dialer([&](TForm12& d) {
+        ModalScript dialer;
+        dialer.then<TForm12>([&](TForm12& d) {
             click(d.BitBtn1);
             first = peer.read(13);
             peer.hangup();
@@ -404,7 +415,7 @@ private slots:
             portopen = d.line().isopen();
         });
         w.clickbutton(11);
-        QVERIFY(dialer.ran());
+        QVERIFY(dialer.done());
         QCOMPARE(first, "ATM1D5551234\r");
         QVERIFY(!openatend && !portopen);
         const auto boxes = w.boxes();
@@ -433,14 +444,15 @@ private slots:
             select(f, c.selection);
             QString number;
             std::string written;
-            WhenModal<TForm12> dialer([&](TForm12& d) {
+            ModalScript dialer;
+            dialer.then<TForm12>([&](TForm12& d) {
                 number = d.Edit1->text();
                 click(d.BitBtn1);
                 written = peer.read(200);
                 click(d.BitBtn2);
             });
             w.clickbutton(11);
-            QVERIFY(dialer.ran());
+            QVERIFY(dialer.done());
             QCOMPARE(number, c.number);
             QCOMPARE(written, "ATM1D" + c.number.toStdString() + "\r");
             QVERIFY(written.size() <= 127);
@@ -455,14 +467,15 @@ private slots:
         TForm1& f = w.open();
         select(f, "5551234");
         QString number;
-        WhenModal<TForm12> dialer([&](TForm12& d) {
+        ModalScript dialer;
+        dialer.then<TForm12>([&](TForm12& d) {
             d.Edit1->clear();
             QApplication::clipboard()->setText("555\r\n1234\tATZ");
             d.Edit1->paste();
             number = d.Edit1->text();
         });
         w.clickbutton(11);
-        QVERIFY(dialer.ran());
+        QVERIFY(dialer.done());
         QCOMPARE(number, "555  1234 ATZ");
     }
 
@@ -490,21 +503,23 @@ private slots:
         };
         QSize setupsize, dialersize;
         bool setupframe = false, dialerframe = false, setupback = false, dialerback = false;
-        WhenModal<TForm13> setup([&](TForm13& s) {
+        ModalScript setup;
+        setup.then<TForm13>([&](TForm13& s) {
             setupframe = frame(s);
             setupsize = s.size();
             setupback = comesback(s);
         });
         QVERIFY(w.menucommand('D', 'M'));
-        QVERIFY(setup.ran());
+        QVERIFY(setup.done());
         select(f, "5551234");
-        WhenModal<TForm12> dialer([&](TForm12& d) {
+        ModalScript dialer;
+        dialer.then<TForm12>([&](TForm12& d) {
             dialerframe = frame(d);
             dialersize = d.size();
             dialerback = comesback(d);
         });
         QVERIFY(w.menucommand('D', 'D'));
-        QVERIFY(dialer.ran());
+        QVERIFY(dialer.done());
         QVERIFY(setupframe);
         QVERIFY(dialerframe);
         QVERIFY(setupback);

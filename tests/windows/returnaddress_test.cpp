@@ -9,7 +9,7 @@
 #include "deck/profile.h"
 #include "deck/settings.h"
 #include "tests/windows/cardwindow.h"
-#include "tests/windows/modal.h"
+#include "tests/windows/modalscript.h"
 #include "windows/Retnaddr.h"
 
 namespace {
@@ -21,11 +21,12 @@ const std::vector<std::string> twocards = {card("Adams"), card("Baker")};
 // What the user does in the window, given from the Print menu; the box's text as it opened.
 QString inwindow(CardWindow& w, const std::function<void(TForm5&)>& does) {
     QString shown;
-    WhenModal<TForm5> window([&](TForm5& f) {
+    ModalScript window;
+    window.then<TForm5>([&](TForm5& f) {
         shown = f.Memo2->toPlainText();
         does(f);
     });
-    if (!w.menucommand('P', 'R') || !window.ran()) qWarning("the window did not open");
+    if (!w.menucommand('P', 'R') || !window.done()) qWarning("the window did not open");
     return shown;
 }
 
