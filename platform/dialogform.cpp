@@ -1,5 +1,7 @@
 #include "platform/dialogform.h"
 
+#include "platform/pictures.h"
+
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -61,8 +63,7 @@ QPushButton* glyphbutton(QWidget* parent, const char* name, const QString& capti
     b->setObjectName(name);
     // The desktop's icon where its theme has one, else the program's own picture.
     const bool ok = glyph == Glyph::ok;
-    b->setIcon(QIcon::fromTheme(ok ? "dialog-ok" : "dialog-cancel",
-                                QIcon(ok ? ":/icons/ok.png" : ":/icons/abort.png")));
+    b->setIcon(QIcon::fromTheme(ok ? "dialog-ok" : "dialog-cancel", picture(ok ? "ok" : "abort")));
     return b;
 }
 

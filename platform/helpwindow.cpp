@@ -1,5 +1,7 @@
 #include "platform/helpwindow.h"
 
+#include "platform/pictures.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -55,14 +57,14 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
         auto* b = new QToolButton(this);
         b->setObjectName(name);
         b->setText(text);
-        b->setIcon(QIcon::fromTheme(icon));
+        b->setIcon(picture(icon));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setAutoRaise(true);
         return b;
     };
-    contents_ = button("Contents", "&Contents", "go-home");
-    back_ = button("Back", "&Back", "go-previous");
-    forward_ = button("Forward", "&Forward", "go-next");
+    contents_ = button("Contents", "&Contents", "help-contents");
+    back_ = button("Back", "&Back", "help-back");
+    forward_ = button("Forward", "&Forward", "help-forward");
 
     browser_ = new QTextBrowser(this);
     browser_->setObjectName("HelpBrowser");

@@ -1,5 +1,5 @@
 #include "windows/Aboutbox.h"
-#include "windows/pictures.h"
+#include "platform/pictures.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -24,7 +24,7 @@ TAboutBox1::TAboutBox1(QWidget* parent, const QString& folder) : QDialog(parent)
     Image1 = new QLabel(Panel1);
     Image1->setObjectName("Image1");
     Image1->setGeometry(16, 16, 32, 32);
-    Image1->setPixmap(programicon().pixmap(32, 32));
+    Image1->setPixmap(platform::programicon().pixmap(32, 32));
 
     ProductName = new QLabel("Vellumar 2.0", Panel1);
     ProductName->setObjectName("ProductName");

@@ -9,9 +9,9 @@
 #include "modem/port.h"
 #include "platform/dialogform.h"
 #include "platform/oneline.h"
+#include "platform/pictures.h"
 #include "platform/warningbox.h"
 #include "windows/Main.h"
-#include "windows/pictures.h"
 
 TForm13::TForm13(std::string& commport, QWidget* parent) : QDialog(parent), commport_(commport) {
     setObjectName("Form13");
@@ -35,7 +35,7 @@ TForm13::TForm13(std::string& commport, QWidget* parent) : QDialog(parent), comm
     auto button = [this](const char* name, const char* caption, const char* icon, int y) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
-        b->setIcon(picture(icon));
+        b->setIcon(platform::picture(icon));
         b->setGeometry(196, y, 101, 30);
         return b;
     };

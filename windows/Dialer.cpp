@@ -1,5 +1,5 @@
 #include "windows/Dialer.h"
-#include "windows/pictures.h"
+#include "platform/pictures.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +24,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, cons
                     QRect place) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
-    b->setIcon(picture(icon));
+    b->setIcon(platform::picture(icon));
     b->setAutoDefault(false);
     b->setGeometry(place);
     return b;

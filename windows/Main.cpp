@@ -15,6 +15,7 @@
 #include "platform/formactivation.h"
 #include "platform/guardedtabbar.h"
 #include "platform/helpwindow.h"
+#include "platform/pictures.h"
 #include "platform/warningbox.h"
 #include "windows/Aboutbox.h"
 #include "windows/Addcard.h"
@@ -26,7 +27,6 @@
 #include "windows/Search.h"
 #include "windows/cardnotebook.h"
 #include "windows/list.h"
-#include "windows/pictures.h"
 
 std::string homedir;
 bool startingup = false;
@@ -64,7 +64,7 @@ constexpr ButtonDesign buttondesigns[] = {
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Form1");
     setWindowTitle("Vellumar v 2.0");
-    setWindowIcon(programicon());
+    setWindowIcon(platform::programicon());
     // F1 in every box opens the box's topic, from the first box of the start-up on.
     platform::sethelphandler([this](int topic) { help()->showtopic(topic); });
     buildcontrols();
@@ -196,7 +196,7 @@ void TForm1::buildcontrols() {
         auto* b = new QToolButton(Panel1);
         b->setObjectName(QString("SpeedButton%1").arg(d.number));
         b->setGeometry(d.x, d.y, 25, 25);
-        b->setIcon(picture(d.picture));
+        b->setIcon(platform::picture(d.picture));
         b->setIconSize(QSize(18, 18));
         b->setToolTip(d.hint);
         b->setFocusPolicy(Qt::NoFocus);

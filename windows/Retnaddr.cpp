@@ -8,8 +8,8 @@
 #include "deck/settings.h"
 #include "platform/dialogform.h"
 #include "platform/displayedlines.h"
+#include "platform/pictures.h"
 #include "platform/warningbox.h"
-#include "windows/pictures.h"
 
 TForm5::TForm5(std::array<std::string, 4>& returnaddress, std::string settingspath, QWidget* parent)
     : QDialog(parent), returnaddress_(returnaddress), settingspath_(std::move(settingspath)) {
@@ -50,7 +50,7 @@ TForm5::TForm5(std::array<std::string, 4>& returnaddress, std::string settingspa
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName("SpeedButton1");
     SpeedButton1->setGeometry(312, 24, 25, 25);
-    SpeedButton1->setIcon(picture("exit"));
+    SpeedButton1->setIcon(platform::picture("exit"));
     SpeedButton1->setIconSize(QSize(18, 18));
     SpeedButton1->setToolTip("Exit");
     SpeedButton1->setFocusPolicy(Qt::NoFocus);

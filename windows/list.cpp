@@ -9,9 +9,9 @@
 #include "platform/cardeditor.h"
 #include "platform/dialogform.h"
 #include "platform/formactivation.h"
+#include "platform/pictures.h"
 #include "platform/warningbox.h"
 #include "windows/Main.h"
-#include "windows/pictures.h"
 
 TForm2::TForm2(TForm1& main) : QDialog(&main), main_(main) {
     setObjectName("Form2");
@@ -36,7 +36,7 @@ TForm2::TForm2(TForm1& main) : QDialog(&main), main_(main) {
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName("SpeedButton1");
     SpeedButton1->setGeometry(312, 19, 25, 25);
-    SpeedButton1->setIcon(picture("exit"));
+    SpeedButton1->setIcon(platform::picture("exit"));
     SpeedButton1->setIconSize(QSize(18, 18));
     SpeedButton1->setAccessibleName("Back to the card");
     SpeedButton1->setFocusPolicy(Qt::NoFocus);

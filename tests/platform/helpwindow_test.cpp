@@ -77,6 +77,16 @@ private slots:
         help.close();
     }
 
+    // The tool buttons carry the program's own pictures, on a desktop with no icon theme too.
+    void toolbuttonpictures() {
+        QIcon::setThemeName(QString());
+        HelpWindow help;
+        for (const char* name : {"Contents", "Back", "Forward"}) {
+            auto* button = help.findChild<QToolButton*>(name);
+            QVERIFY2(button && !button->icon().pixmap(18, 18).isNull(), name);
+        }
+    }
+
     // The keyboard alone follows the links and closes the window.
     void bykeyboard() {
         HelpWindow help;

@@ -1,8 +1,10 @@
-#include "windows/pictures.h"
+#include "platform/pictures.h"
 
 static void loadpictures() {
     Q_INIT_RESOURCE(icons);
 }
+
+namespace platform {
 
 QIcon picture(const QString& name) {
     loadpictures();
@@ -16,3 +18,5 @@ QIcon programicon() {
         icon.addFile(QStringLiteral(":/icons/vellumar-%1.png").arg(size));
     return icon;
 }
+
+}  // namespace platform

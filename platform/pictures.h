@@ -5,8 +5,12 @@
 #include <QIcon>
 #include <QString>
 
+namespace platform {
+
 // NAME.png, with NAME@2x.png for screens of twice the density.
 QIcon picture(const QString& name);
 
 // The program's own picture, for its windows.
 QIcon programicon();
+
+}  // namespace platform
