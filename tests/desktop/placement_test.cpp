@@ -32,6 +32,11 @@ protected:
     }
 };
 
+// The window manager has drawn its frame round the window.
+bool framed(const QWidget& window) {
+    return window.frameGeometry().size() != window.size();
+}
+
 // Long enough for the window manager to have done whatever it does with a new window.
 void letthedesktopsettle() {
     QTest::qWait(300);
@@ -68,9 +73,8 @@ private slots:
         w.writeini(inifor(stored.top(), stored.left(), stored.height(), stored.width()));
         FirstPaint first;
         TForm1& f = w.open();
-        letthedesktopsettle();
-        QVERIFY(f.frameGeometry().size() != f.size());  // the window manager framed it
-        QCOMPARE(f.frameGeometry(), stored);
+        QTRY_VERIFY(framed(f));
+        QTRY_COMPARE(f.frameGeometry(), stored);
         QVERIFY(first.painted);
         QCOMPARE(first.geometry, f.geometry());
         QCOMPARE(w.settings(), inifor(stored.top(), stored.left(), stored.height(),
@@ -82,11 +86,14 @@ private slots:
         CardWindow w;
         FirstPaint first;
         TForm1& f = w.open();
-        letthedesktopsettle();
-        QCOMPARE(f.centralWidget()->size(), QSize(457, 292));
+        QTRY_VERIFY(framed(f));
+        QTRY_COMPARE(f.centralWidget()->size(), QSize(457, 292));
+        const auto centred = [&f] {
+            return (f.frameGeometry().center() - f.screen()->geometry().center())
+                       .manhattanLength() <= 2;
+        };
+        QTRY_VERIFY(centred());
         const QRect frame = f.frameGeometry();
-        QVERIFY(frame.size() != f.size());
-        QVERIFY((frame.center() - f.screen()->geometry().center()).manhattanLength() <= 2);
         QCOMPARE(first.geometry, f.geometry());
         const std::string ini = w.settings();
         QVERIFY(ini.find("Height=" + std::to_string(frame.height()) + "\n") != std::string::npos);
@@ -115,8 +122,9 @@ private slots:
         w.writeini(ini);
         FirstPaint first;
         TForm1& f = w.open();
-        letthedesktopsettle();
+        QTRY_VERIFY(framed(f));
         const QRect available = f.screen()->availableGeometry();
+        QTRY_VERIFY(available.contains(f.frameGeometry()));
         const QRect frame = f.frameGeometry();
         QVERIFY2(available.contains(frame), qPrintable(QString("%1,%2 %3x%4")
                                                            .arg(frame.left())
@@ -126,8 +134,7 @@ private slots:
         QCOMPARE(first.geometry, f.geometry());
         QCOMPARE(w.settings(), ini);
         f.resize(300, 200);
-        QTest::qWait(50);
-        QVERIFY(w.settings() != ini);
+        QTRY_VERIFY(w.settings() != ini);
     }
 };
 
