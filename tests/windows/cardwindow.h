@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "platform/warningbox.h"
 #include "tests/support/scratchdir.h"
+#include "tests/windows/modalscript.h"
 #include "windows/Main.h"
 
 class QWidget;
@@ -61,6 +63,14 @@ public:
     void deactivate();   // another program becomes active
     void comeback();     // the user comes back from it
     bool closewindow();  // true when the window closed
+    // The menu command, with `step` run on the modal window of type Window that it opens. False
+    // when the command was not given or that window did not come up.
+    template <class Window>
+    bool inmodal(char menuletter, char itemletter, std::function<void(Window&)> step) {
+        ModalScript script;
+        script.then<Window>(std::move(step));
+        return menucommand(menuletter, itemletter) && script.done();
+    }
 
 private:
     bool closepopup(QWidget* popup, Qt::Key key);

@@ -53,12 +53,6 @@ std::string pdffonts(const std::filesystem::path& file) {
     return out;
 }
 
-bool inwindow(CardWindow& w, char item, const std::function<void(TForm3&)>& does) {
-    ModalScript window;
-    window.then<TForm3>(does);
-    return w.menucommand('P', item) && window.done();
-}
-
 void click(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
 }
@@ -90,7 +84,7 @@ private slots:
         w.open();
         const auto pdf = w.dir() / "envelope.pdf";
         testsupport::printtopdf(pdf);
-        QVERIFY(inwindow(w, 'P', [](TForm3& l) {
+        QVERIFY(w.inmodal<TForm3>('P', 'P', [](TForm3& l) {
             click(l.CheckBox1);
             QTest::mouseClick(l.BitBtn3, Qt::LeftButton);
             QTest::mouseClick(l.BitBtn4, Qt::LeftButton);
@@ -124,7 +118,7 @@ private slots:
         w.open();
         const auto pdf = w.dir() / "envelope.pdf";
         testsupport::printtopdf(pdf);
-        QVERIFY(inwindow(w, 'P', [](TForm3& l) {
+        QVERIFY(w.inmodal<TForm3>('P', 'P', [](TForm3& l) {
             QTest::mouseClick(l.BitBtn3, Qt::LeftButton);
             QTest::mouseClick(l.BitBtn4, Qt::LeftButton);
         }));
@@ -141,7 +135,7 @@ private slots:
         w.open();
         const auto pdf = w.dir() / "envelope.pdf";
         testsupport::printtopdf(pdf);
-        QVERIFY(inwindow(w, 'P', [](TForm3& l) {
+        QVERIFY(w.inmodal<TForm3>('P', 'P', [](TForm3& l) {
             ModalScript font;
             font.then<QFontDialog>([](QFontDialog& d) {
                 QFont bold("Liberation Serif");
@@ -195,7 +189,7 @@ private slots:
         w.open();
         const auto pdf = w.dir() / "label.pdf";
         testsupport::printtopdf(pdf);
-        QVERIFY(inwindow(w, 'L', [&](TForm3& l) {
+        QVERIFY(w.inmodal<TForm3>('P', 'L', [&](TForm3& l) {
             if (s5260) click(l.RadioButton2);
             typeinto(l.Edit1, row);
             typeinto(l.Edit2, column);
@@ -223,7 +217,7 @@ private slots:
         testsupport::printtopdf(first);
         bool stayed = false;
         int caret = -1;
-        QVERIFY(inwindow(w, 'P', [&](TForm3& l) {
+        QVERIFY(w.inmodal<TForm3>('P', 'P', [&](TForm3& l) {
             QTest::keyClick(l.Memo1, Qt::Key_Down);
             QTest::keyClick(l.Memo1, Qt::Key_End, Qt::ShiftModifier);
             QTest::mouseClick(l.BitBtn3, Qt::LeftButton);
@@ -252,7 +246,7 @@ private slots:
         testsupport::printtopdf(pdf);
         platform::Printer().setCopyCount(3);
         int copies = 0;
-        QVERIFY(inwindow(w, 'L', [&](TForm3& l) {
+        QVERIFY(w.inmodal<TForm3>('P', 'L', [&](TForm3& l) {
             QTest::mouseClick(l.BitBtn3, Qt::LeftButton);
             copies = platform::Printer().copyCount();
             QTest::mouseClick(l.BitBtn4, Qt::LeftButton);
@@ -269,7 +263,7 @@ private slots:
         const auto pdf = w.dir() / "missing" / "label.pdf";
         testsupport::printtopdf(pdf);
         bool stayed = false;
-        QVERIFY(inwindow(w, 'L', [&](TForm3& l) {
+        QVERIFY(w.inmodal<TForm3>('P', 'L', [&](TForm3& l) {
             QTest::mouseClick(l.BitBtn3, Qt::LeftButton);
             stayed = l.isVisible();
             QTest::mouseClick(l.BitBtn4, Qt::LeftButton);

@@ -22,13 +22,6 @@ namespace {
 
 const std::vector<std::string> cards = {card("Adams\r\n1 Elm St\r\nSpringfield"), card("Baker")};
 
-// What the user does in the window, opened with a command of the Print menu.
-bool inwindow(CardWindow& w, char item, const std::function<void(TForm3&)>& does) {
-    ModalScript window;
-    window.then<TForm3>(does);
-    return w.menucommand('P', item) && window.done();
-}
-
 void click(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
 }
@@ -101,7 +94,7 @@ private slots:
         Stock stock{};
         bool focused = false;
         QFont font;
-        QVERIFY(inwindow(w, item, [&](TForm3& l) {
+        QVERIFY(w.inmodal<TForm3>('P', item, [&](TForm3& l) {
             title = l.windowTitle();
             shown = l.Memo1->toPlainText();
             stock = stockof(l);
@@ -164,7 +157,7 @@ private slots:
         w.writedeck(cards);
         w.writeini(lastcardsettings(1));
         w.open();
-        QVERIFY(inwindow(w, 'B', [&](TForm3& l) {  // opens on 5262
+        QVERIFY(w.inmodal<TForm3>('P', 'B', [&](TForm3& l) {  // opens on 5262
             QCOMPARE(l.ScrollBar1->minimum(), 1);
             QCOMPARE(l.ScrollBar1->maximum(), 7);
             QCOMPARE(l.ScrollBar2->maximum(), 2);
@@ -234,7 +227,7 @@ private slots:
         w.open();
         bool stayed = false;
         QString rowafter;
-        QVERIFY(inwindow(w, 'B', [&](TForm3& l) {
+        QVERIFY(w.inmodal<TForm3>('P', 'B', [&](TForm3& l) {
             if (s5260) click(l.RadioButton2);
             typeinto(l.Edit1, row);
             typeinto(l.Edit2, column);
@@ -262,7 +255,7 @@ private slots:
         w.open();
         QFont afterok, aftercancel, boxafterok, boxaftercancel;
         const int boxsize = 12;
-        QVERIFY(inwindow(w, 'E', [&](TForm3& l) {
+        QVERIFY(w.inmodal<TForm3>('P', 'E', [&](TForm3& l) {
             ModalScript boldserif;
             boldserif.then<QFontDialog>([](QFontDialog& d) {
                 QFont bold("Liberation Serif");
@@ -298,7 +291,7 @@ private slots:
 
         // The next showing starts again from Arial 14; the box keeps its bold.
         QFont font, box;
-        QVERIFY(inwindow(w, 'E', [&](TForm3& l) {
+        QVERIFY(w.inmodal<TForm3>('P', 'E', [&](TForm3& l) {
             font = l.printfont();
             box = l.Memo1->font();
             clickbutton(l.BitBtn4);
@@ -317,7 +310,7 @@ private slots:
         w.open();
         QWidget* over = nullptr;
         bool stayed = false;
-        QVERIFY(inwindow(w, 'E', [&](TForm3& l) {
+        QVERIFY(w.inmodal<TForm3>('P', 'E', [&](TForm3& l) {
             ModalScript setup;
             setup.then<platform::PrintSetupDialog>(
                 [&](platform::PrintSetupDialog& d) { over = d.parentWidget(); });
@@ -335,7 +328,7 @@ private slots:
         w.writedeck(cards);
         w.writeini(lastcardsettings(1));
         w.open();
-        QVERIFY(inwindow(w, 'B', [&](TForm3& l) {
+        QVERIFY(w.inmodal<TForm3>('P', 'B', [&](TForm3& l) {
             click(l.RadioButton2);
             click(l.CheckBox1);
             stepright(l.ScrollBar1);
@@ -343,7 +336,7 @@ private slots:
             clickbutton(l.BitBtn4);
         }));
         // Print an Envelope empties the box and checks Envelope; the rest stays.
-        QVERIFY(inwindow(w, 'E', [&](TForm3& l) {
+        QVERIFY(w.inmodal<TForm3>('P', 'E', [&](TForm3& l) {
             QVERIFY(l.CheckBox1->isChecked());
             QCOMPARE(l.Edit1->text(), "2");
             QCOMPARE(l.Edit2->text(), "2");
