@@ -16,15 +16,10 @@ namespace {
 
 using deck::CardTable;
 using testsupport::readfile;
+using testsupport::record;
 using testsupport::ScratchDir;
 using testsupport::writefile;
 namespace fs = std::filesystem;
-
-std::string record(std::string_view text) {
-    const std::size_t l = text.size() + 1;
-    return std::string{static_cast<char>(l & 0xFF), static_cast<char>(l >> 8)} + std::string(text) +
-           '\0';
-}
 
 // 1000 cards, the length of record 11 set to 0x7FFF: ten cards load, 990 are left out.
 std::string runpastend() {

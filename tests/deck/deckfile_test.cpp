@@ -15,6 +15,7 @@ namespace {
 
 using deck::CardTable;
 using testsupport::readfile;
+using testsupport::record;
 using testsupport::ScratchDir;
 using testsupport::writefile;
 namespace fs = std::filesystem;
@@ -30,12 +31,6 @@ void fill(CardTable& t, const std::vector<std::string>& texts) {
         t.cards[0] = s;
         t.insertcard();
     }
-}
-
-std::string record(std::string_view text) {
-    const std::size_t l = text.size() + 1;
-    return std::string{static_cast<char>(l & 0xFF), static_cast<char>(l >> 8)} + std::string(text) +
-           '\0';
 }
 
 std::vector<std::string> files(const ScratchDir& dir) {

@@ -15,14 +15,9 @@
 
 namespace {
 
+using testsupport::record;
 using testsupport::ScratchDir;
 namespace fs = std::filesystem;
-
-std::string record(std::string_view text) {
-    const std::size_t l = text.size() + 1;
-    return std::string{static_cast<char>(l & 0xFF), static_cast<char>(l >> 8)} + std::string(text) +
-           '\0';
-}
 
 struct Case {
     const char* what;

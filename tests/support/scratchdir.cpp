@@ -38,4 +38,10 @@ void writefile(const std::filesystem::path& file, std::string_view bytes) {
     if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
+std::string record(std::string_view text) {
+    const std::size_t l = text.size() + 1;
+    return std::string{static_cast<char>(l & 0xFF), static_cast<char>(l >> 8)} + std::string(text) +
+           '\0';
+}
+
 }  // namespace testsupport

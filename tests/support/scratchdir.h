@@ -24,4 +24,9 @@ private:
 std::string readfile(const std::filesystem::path& file);
 void writefile(const std::filesystem::path& file, std::string_view bytes);
 
+// One record of a deck file as the program writes it: a 16-bit little-endian length that
+// counts the closing NUL, the text, the NUL. Built here by hand so that tests do not trust the
+// writer they check.
+std::string record(std::string_view text);
+
 }  // namespace testsupport

@@ -39,13 +39,7 @@ CardWindow::~CardWindow() {
 
 void CardWindow::writedeck(const std::vector<std::string>& cards) {
     std::string bytes;
-    for (const std::string& c : cards) {
-        const std::size_t l = c.size() + 1;
-        bytes += static_cast<char>(l & 0xFF);
-        bytes += static_cast<char>(l >> 8);
-        bytes += c;
-        bytes += '\0';
-    }
+    for (const std::string& c : cards) bytes += testsupport::record(c);
     testsupport::writefile(dir_ / "vellumar.db", bytes);
 }
 
