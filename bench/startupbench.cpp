@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QThread>
 #include <cstdio>
 #include <cstdlib>
 
@@ -91,6 +92,10 @@ void StartupBench::floor() {
 void StartupBench::close() {
     delete shown_;
     shown_ = nullptr;
+    // A window manager takes a while over a window that went; the next start, like a real one,
+    // begins on a quiet desktop.
+    QCoreApplication::processEvents();
+    QThread::msleep(30);
     QCoreApplication::processEvents();
 }
 

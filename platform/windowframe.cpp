@@ -7,7 +7,6 @@
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -20,17 +19,37 @@ struct FreeReply {
 };
 using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, FreeReply>;
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, false, static_cast<std::uint16_t>(std::strlen(name)), name),
-        nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+xcb_connection_t* x11connection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
 }
 
-PropertyReply property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name, xcb_atom_t type,
-                       std::uint32_t length) {
-    PropertyReply reply(xcb_get_property_reply(
-        c, xcb_get_property(c, false, window, name, type, 0, length), nullptr));
+// The atoms the question needs, asked for together: one round trip to the server, not six.
+enum Atom { supportingcheck, supported, request, extents, windowtype, normal, atomcount };
+
+void internatoms(xcb_connection_t* c, xcb_atom_t (&atoms)[atomcount]) {
+    static constexpr const char* names[atomcount] = {
+        "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED",      "_NET_REQUEST_FRAME_EXTENTS",
+        "_NET_FRAME_EXTENTS",       "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL"};
+    xcb_intern_atom_cookie_t cookies[atomcount];
+    for (int i = 0; i < atomcount; ++i)
+        cookies[i] =
+            xcb_intern_atom(c, false, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+    for (int i = 0; i < atomcount; ++i) {
+        const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(
+            xcb_intern_atom_reply(c, cookies[i], nullptr));
+        atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+}
+
+xcb_get_property_cookie_t askproperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name,
+                                      xcb_atom_t type, std::uint32_t length) {
+    return xcb_get_property(c, false, window, name, type, 0, length);
+}
+
+PropertyReply propertyreply(xcb_connection_t* c, xcb_get_property_cookie_t cookie,
+                            xcb_atom_t type) {
+    PropertyReply reply(xcb_get_property_reply(c, cookie, nullptr));
     if (reply && (reply->type != type || reply->format != 32)) reply.reset();
     return reply;
 }
@@ -45,65 +64,81 @@ bool holds(const PropertyReply& atoms, xcb_atom_t wanted) {
     return false;
 }
 
+}  // namespace
+
 // An EWMH window manager answers _NET_REQUEST_FRAME_EXTENTS by setting _NET_FRAME_EXTENTS on a
 // window that is not mapped yet. The question is put for a stand-in of the same kind, never
 // mapped: asked for the window itself, a window manager may answer with the geometry it saw
 // then, and that would undo the placement made after.
-std::optional<QMargins> askwindowmanager(xcb_connection_t* c, const QWidget* widget) {
+FrameQuestion::FrameQuestion() {
+    xcb_connection_t* c = x11connection();
+    if (!c) return;
+    onx11_ = true;  // from here on, no answer means the window manager cannot tell
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_window_t root = screen->root;
-    // Without an EWMH window manager, or one that cannot tell, the frame is measured later.
-    if (!property(c, root, atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1))
-        return std::nullopt;
-    const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    if (!holds(property(c, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096), request))
-        return std::nullopt;
+    xcb_atom_t atoms[atomcount];
+    internatoms(c, atoms);
+    const auto checkcookie = askproperty(c, root, atoms[supportingcheck], XCB_ATOM_WINDOW, 1);
+    const auto supportedcookie = askproperty(c, root, atoms[supported], XCB_ATOM_ATOM, 4096);
+    const bool haswm = propertyreply(c, checkcookie, XCB_ATOM_WINDOW) != nullptr;
+    if (!holds(propertyreply(c, supportedcookie, XCB_ATOM_ATOM), atoms[request]) || !haswm) return;
 
-    const xcb_window_t standin = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, standin, root, 0, 0, 100, 100, 0,
+    standin_ = xcb_generate_id(c);
+    extents_ = atoms[extents];
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, standin_, root, 0, 0, 100, 100, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-    const xcb_atom_t normal = atom(c, "_NET_WM_WINDOW_TYPE_NORMAL");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, standin, atom(c, "_NET_WM_WINDOW_TYPE"),
-                        XCB_ATOM_ATOM, 32, 1, &normal);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, standin_, atoms[windowtype], XCB_ATOM_ATOM, 32, 1,
+                        &atoms[normal]);
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = standin;
-    message.type = request;
+    message.window = standin_;
+    message.type = atoms[request];
     xcb_send_event(c, false, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(c);
+}
 
-    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+FrameQuestion::~FrameQuestion() {
+    forget();
+}
+
+void FrameQuestion::forget() {
+    if (!standin_) return;
+    if (xcb_connection_t* c = x11connection()) {
+        xcb_destroy_window(c, standin_);
+        xcb_flush(c);
+    }
+    standin_ = 0;
+}
+
+std::optional<QMargins> FrameQuestion::answer(QWidget* window) {
+    if (!onx11_) {
+        // Elsewhere the platform knows its decorations once the window exists.
+        window->winId();
+        return window->windowHandle()->frameMargins();
+    }
+    xcb_connection_t* c = x11connection();
     std::optional<QMargins> margins;
     QElapsedTimer waited;
     waited.start();
-    do {
-        if (const PropertyReply reply = property(c, standin, extents, XCB_ATOM_CARDINAL, 4);
+    while (standin_) {
+        if (const PropertyReply reply = propertyreply(
+                c, askproperty(c, standin_, extents_, XCB_ATOM_CARDINAL, 4), XCB_ATOM_CARDINAL);
             reply && xcb_get_property_value_length(reply.get()) == 16) {
             const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
             // left, right, top, bottom, in the screen's own pixels
-            const qreal ratio = widget->devicePixelRatioF();
+            const qreal ratio = window->devicePixelRatioF();
             margins = QMargins(qRound(v[0] / ratio), qRound(v[2] / ratio), qRound(v[1] / ratio),
                                qRound(v[3] / ratio));
             break;
         }
+        if (waited.elapsed() >= 200) break;
         QThread::usleep(100);
-    } while (waited.elapsed() < 200);
-    xcb_destroy_window(c, standin);
-    xcb_flush(c);
+    }
+    forget();
     return margins;
-}
-
-}  // namespace
-
-std::optional<QMargins> expectedframe(QWidget* window) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (xcb_connection_t* c = x11 ? x11->connection() : nullptr) return askwindowmanager(c, window);
-    // Elsewhere the platform knows its decorations once the window exists.
-    window->winId();
-    return window->windowHandle()->frameMargins();
 }
 
 }  // namespace platform

@@ -3,14 +3,32 @@
 #pragma once
 
 #include <QMargins>
+#include <cstdint>
 #include <optional>
 
 class QWidget;
 
 namespace platform {
 
-// Nothing when the window manager cannot tell ahead of time. Off X11 the window's native window
-// is made, since the platform knows its decorations once it exists.
-std::optional<QMargins> expectedframe(QWidget* window);
+// The question is put when this is made, and the window manager answers while the program goes
+// on building its window; `answer` collects it.
+class FrameQuestion {
+public:
+    FrameQuestion();
+    ~FrameQuestion();
+    FrameQuestion(const FrameQuestion&) = delete;
+    FrameQuestion& operator=(const FrameQuestion&) = delete;
+
+    // Nothing when the window manager cannot tell ahead of time. Off X11 the window's native
+    // window is made, since the platform knows its decorations once it exists.
+    std::optional<QMargins> answer(QWidget* window);
+
+private:
+    void forget();
+
+    bool onx11_ = false;         // the question goes to an X11 window manager
+    std::uint32_t standin_ = 0;  // the window it was asked for
+    std::uint32_t extents_ = 0;  // the _NET_FRAME_EXTENTS atom
+};
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "deck/deckfile.h"
 #include "deck/decklock.h"
 #include "deck/settings.h"
+#include "platform/windowframe.h"
 #include "print/labels.h"
 #include "print/listing.h"
 
@@ -236,6 +238,16 @@ private:
                     print::Copies copies, bool backtocard1);
     void openlabelwindow(print::Stock stock, bool withcard);
 
+    // Both begun as the window is: the window manager answers, and the deck is read on a thread
+    // of its own, while the window is built.
+    platform::FrameQuestion framequestion_;
+    struct DeckReading {
+        std::unique_ptr<deck::DeckLock> lock;
+        deck::CardTable table;
+        deck::LoadReport loaded;
+    };
+    static DeckReading readdeck();
+    std::future<DeckReading> deckreading_ = std::async(std::launch::async, readdeck);
     bool firstrun_ = false;
     bool placing_ = false;       // the window is still being put where the settings say
     QRect wantedframe_;          // the frame the window is placed at

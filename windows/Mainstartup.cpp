@@ -15,7 +15,6 @@
 #include "deck/profile.h"
 #include "platform/cardeditor.h"
 #include "platform/warningbox.h"
-#include "platform/windowframe.h"
 
 namespace {
 
@@ -88,12 +87,24 @@ void TForm1::FormCreate() {
     started_ = true;
 }
 
+// Taken and read away from the interface thread, while the window is built.
+TForm1::DeckReading TForm1::readdeck() {
+    DeckReading read;
+    read.lock = std::make_unique<deck::DeckLock>(std::filesystem::path());
+    if (read.lock->state() == deck::DeckLock::State::inuse) return read;
+    // Saves killed half-way leave temporary files; with the lock held, none is still written.
+    if (read.lock->state() == deck::DeckLock::State::held) deck::removeleftovers();
+    read.loaded = deck::loadcards(read.table);
+    return read;
+}
+
 // The deck is this program's alone while it runs. One that another Vellumar has open, or that
 // cannot be read, is left exactly as it is, and the program ends.
 bool TForm1::takedeck() {
     const QString path =
         QString::fromStdString((std::filesystem::path(homedir) / deck::deckfilename).string());
-    decklock_ = std::make_unique<deck::DeckLock>(std::filesystem::path());
+    DeckReading read = deckreading_.get();
+    decklock_ = std::move(read.lock);
     if (decklock_->state() == deck::DeckLock::State::inuse) {
         warningbox(nullptr,
                    QString("Vellumar already has the deck %1 open.\n\nSwitch to that Vellumar "
@@ -102,9 +113,7 @@ bool TForm1::takedeck() {
                    Buttons::ok, 0);
         return false;
     }
-    // Saves killed half-way leave temporary files; with the lock held, none is still written.
-    if (decklock_->state() == deck::DeckLock::State::held) deck::removeleftovers();
-    const deck::LoadReport loaded = deck::loadcards(table);
+    const deck::LoadReport& loaded = read.loaded;
     if (!loaded.present && !loaded.missing) {
         warningbox(nullptr,
                    QString("The deck file %1 cannot be read: %2.\n\nVellumar ends without "
@@ -114,6 +123,8 @@ bool TForm1::takedeck() {
                    Buttons::ok, 0);
         return false;
     }
+    read.table.countchanged = std::move(table.countchanged);  // the window's own hook stays
+    table = std::move(read.table);
     reportload(loaded);
     return true;
 }
@@ -158,7 +169,7 @@ void TForm1::reportload(const deck::LoadReport& loaded) {
 void TForm1::placewindow(const deck::StartupSettings& settings) {
     firstrun_ = settings.firstrun;
     placing_ = true;
-    const std::optional<QMargins> expected = platform::expectedframe(this);
+    const std::optional<QMargins> expected = framequestion_.answer(this);
     const QMargins margins = expected.value_or(QMargins());
     QScreen* primary = QGuiApplication::primaryScreen();
     QRect frame;

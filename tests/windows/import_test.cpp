@@ -193,7 +193,8 @@ private slots:
     void capleavesoutwhatthedeckhasnoroomfor() {
         CardWindow w;
         std::vector<std::string> deck;
-        for (int i = 0; i < deck::maxcards - 2; ++i) deck.push_back(card("C" + std::to_string(i)));
+        for (int i = 0; i < deck::maxcards - 2; ++i)
+            deck.push_back(card(std::string("C").append(std::to_string(i))));
         w.writedeck(deck);
         TForm1& f = w.open();
         std::vector<FileCard> five;

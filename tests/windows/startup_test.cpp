@@ -401,10 +401,12 @@ private slots:
 
     // Every picture the card window and the windows it makes ask for is one the program brings.
     void everypictureisbundled() {
-        QTest::failOnWarning(QRegularExpression("Cannot (open|read) file ':/icons/"));
+        QTest::failOnWarning(QRegularExpression("the pictures hold no|Cannot (open|read) file"));
         CardWindow w;
         w.writedeck(fivecards);
-        w.open();
+        TForm1& f = w.open();
+        f.cardlist(), f.labelwindow(), f.searchwindow(), f.returnaddresswindow(), f.importwindow(),
+            f.dialer(), f.modemsetup(), f.aboutbox(), f.help();
         for (QWidget* widget : QApplication::allWidgets()) {
             if (auto* b = qobject_cast<QAbstractButton*>(widget)) b->icon().pixmap(18, 18);
         }
