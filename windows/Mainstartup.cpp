@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <cmath>
 
 #include "deck/deckfile.h"
@@ -198,7 +199,11 @@ void TForm1::placewindow(const deck::StartupSettings& settings) {
 }
 
 // Where the window manager frames the window, the frame is measured once it is drawn; without
-// one there is nothing to wait for.
+// one there is nothing to wait for. A window manager that frames windows does so before it puts
+// them on the screen, however long a busy desktop makes that take: once the window is on the
+// screen, a frame that has not shown up within a few looks is not coming. A window that does
+// not come onto the screen at all (started minimised, on another workspace) is given up on
+// after a while, so that the user's own resizes are stored.
 void TForm1::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     if (!placing_) return;
@@ -208,8 +213,10 @@ void TForm1::showEvent(QShowEvent* e) {
     }
     auto* poll = new QTimer(this);
     poll->setInterval(20);
-    connect(poll, &QTimer::timeout, this, [this, poll, tries = 0]() mutable {
-        if (frameGeometry().size() == size() && ++tries < 50) return;
+    connect(poll, &QTimer::timeout, this, [this, poll, tries = 0, onscreen = 0]() mutable {
+        const bool framed = frameGeometry().size() != size();
+        if (windowHandle() && windowHandle()->isExposed()) ++onscreen;
+        if (!framed && onscreen < 5 && ++tries < 1500) return;
         poll->deleteLater();
         settleplacement();
     });

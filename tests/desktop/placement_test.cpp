@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <QTest>
+#include <csignal>
 
 #include "tests/windows/cardwindow.h"
 
@@ -95,6 +96,32 @@ private slots:
         QTRY_VERIFY(centred());
         const QRect frame = f.frameGeometry();
         QCOMPARE(first.geometry, f.geometry());
+        const std::string ini = w.settings();
+        QVERIFY(ini.find("Height=" + std::to_string(frame.height()) + "\n") != std::string::npos);
+        QVERIFY(ini.find("Width=" + std::to_string(frame.width()) + "\n") != std::string::npos);
+        w.boxes();
+    }
+
+    // A window manager too busy to answer at once, as on a loaded machine: the program neither
+    // gives up on the frame nor stores a size without it.
+    void firstrunwithabusywindowmanager() {
+        const pid_t wm = qEnvironmentVariableIntValue("VELLUMAR_TEST_WM_PID");
+        QVERIFY(wm > 0);
+        QVERIFY(kill(wm, SIGSTOP) == 0);
+        struct Resume {
+            pid_t wm;
+            ~Resume() { kill(wm, SIGCONT); }
+        } resume{wm};
+        CardWindow w;
+        TForm1& f = w.create();
+        f.show();
+        QTest::qWait(1500);
+        QVERIFY(!f.settled());
+        kill(wm, SIGCONT);
+        QTRY_VERIFY(f.settled());
+        QVERIFY(framed(f));
+        const QRect frame = f.frameGeometry();
+        QCOMPARE(f.centralWidget()->size(), QSize(457, 292));
         const std::string ini = w.settings();
         QVERIFY(ini.find("Height=" + std::to_string(frame.height()) + "\n") != std::string::npos);
         QVERIFY(ini.find("Width=" + std::to_string(frame.width()) + "\n") != std::string::npos);

@@ -25,4 +25,5 @@ export DISPLAY=":$(head -n1 "$scratch/display")"
 openbox --startup "sh -c 'echo ready >$scratch/wmready'" >/dev/null 2>&1 &
 wm=$!
 waitfor "$scratch/wmready" openbox
-QT_QPA_PLATFORM=xcb "$@"
+# Tests that make the window manager busy (stop it for a while) find it by its process.
+VELLUMAR_TEST_WM_PID=$wm QT_QPA_PLATFORM=xcb "$@"
