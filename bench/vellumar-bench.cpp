@@ -68,6 +68,11 @@ double milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+void report(const char* name, double best, double bestfloor) {
+    std::printf("%s: %.2f x floor (%.3f ms vs %.3f ms)\n", name, best / bestfloor, best, bestfloor);
+    std::fflush(stdout);
+}
+
 // Best of several runs of each, taken in turn so that both see the same machine; `tidy`, when
 // given, runs untimed after each of them.
 void measure(const char* name, const std::function<void()>& ours,
@@ -84,8 +89,7 @@ void measure(const char* name, const std::function<void()>& ours,
         bestfloor = std::min(bestfloor, milliseconds(Clock::now() - start));
         if (tidy) tidy();
     }
-    std::printf("%s: %.2f x floor (%.3f ms vs %.3f ms)\n", name, best / bestfloor, best, bestfloor);
-    std::fflush(stdout);
+    report(name, best, bestfloor);
 }
 
 [[noreturn]] void fail(const std::string& what) {
@@ -134,6 +138,8 @@ void replacefloor(const fs::path& temp, const fs::path& file, const std::string&
 int main(int argc, char** argv) {
     // The printing needs fonts and a card editor, not a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 2 && std::string(argv[1]) == "--startup-child")
+        return bench::startupchild(argc, argv, argv[2]);
     QApplication app(argc, argv);
     std::string pattern = (fs::path(argc > 1 ? argv[1] : ".") / "vellumar-bench.XXXXXX").string();
     if (!mkdtemp(pattern.data())) fail("cannot make a directory in " + pattern);
@@ -218,12 +224,19 @@ int main(int argc, char** argv) {
             "addressbook5000", [&] { book.ours(); }, [&] { book.floor(); }, 5);
     }
 
-    // The card window with the full deck, created, shown and painted.
+    // The card window with the full deck, created, shown and painted: on its own in this
+    // process, then as a whole start-up, a new process each time.
     {
         bench::StartupBench startup(dir);
         measure(
-            "startup5000", [&] { startup.ours(); }, [&] { startup.floor(); }, 20,
+            "window5000", [&] { startup.ours(); }, [&] { startup.floor(); }, 20,
             [&] { startup.close(); });
+        double best = 1e300, bestfloor = 1e300;
+        for (int i = 0; i < 20; ++i) {
+            best = std::min(best, startup.startours());
+            bestfloor = std::min(bestfloor, startup.startfloor());
+        }
+        report("startup5000", best, bestfloor);
     }
 
     fs::remove_all(dir);
