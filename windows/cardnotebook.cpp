@@ -10,6 +10,8 @@ CardNotebook::CardNotebook(int pages, QWidget* parent)
     tabs_->setDrawBase(false);
     tabs_->setequaltabs(true);
     tabs_->setwrappingkeys(true);
+    // An index line longer than its tab loses its end, not the card number it begins with.
+    tabs_->setElideMode(Qt::ElideRight);
     tabs_->setFocusPolicy(Qt::StrongFocus);
     for (int i = 0; i < pages; ++i) tabs_->addTab(QString());
 }

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QProxyStyle>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStyleOptionTab>
 #include <QTest>
 #include <QToolButton>
 
@@ -96,6 +99,33 @@ private slots:
         w.clicktab(tabs, 0);
         QCOMPARE(changed.count(), 0);
         QCOMPARE(f.table.curcard, 9);
+    }
+
+    // An index line too long for its tab is cut at its end, with a mark: the card number it
+    // begins with stays whole (centred and cut at both sides, '12-…' could read as '2-…').
+    void alongindexlinekeepsitsnumber() {
+        CardWindow w;
+        w.writedeck({card("Abbottsford & Finch Company Limited"), card("Baker")});
+        TForm1& f = w.open();
+        f.resize(300, f.height());  // narrower than designed: tabs of some 70 pixels
+        QTRY_VERIFY(f.notebooktabs()->tabRect(0).width() < 90);
+        struct Labels : QProxyStyle {
+            using QProxyStyle::QProxyStyle;
+            mutable QStringList drawn;
+            void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget) const override {
+                if (element == CE_TabBarTabLabel)
+                    drawn << qstyleoption_cast<const QStyleOptionTab*>(option)->text;
+                QProxyStyle::drawControl(element, option, painter, widget);
+            }
+        } labels(f.notebooktabs()->style()->name());
+        f.notebooktabs()->setStyle(&labels);
+        f.notebooktabs()->grab();
+        f.notebooktabs()->setStyle(nullptr);
+        QVERIFY(!labels.drawn.isEmpty());
+        const QString first = labels.drawn.filter(QRegularExpression("^1-")).value(0);
+        QVERIFY2(first.startsWith("1-Abbott") && first.endsWith(QChar(0x2026)), qPrintable(first));
+        QVERIFY(labels.drawn.contains("2-Baker"));
     }
 
     void blanktabsonasmalldeck() {
