@@ -1,6 +1,7 @@
 #include "platform/dialogform.h"
 
 #include "platform/pictures.h"
+#include "platform/windowframe.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -78,9 +79,9 @@ QFont windowfont(const QString& family, int pixels, bool bold) {
 
 void centreonscreen(QWidget& window) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    QRect frame = window.frameGeometry();
+    QRect frame = window.geometry().marginsAdded(framemargins(window));
     frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
+    moveframe(window, frame.topLeft());
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "platform/cardeditor.h"
 #include "platform/dialogform.h"
 #include "platform/warningbox.h"
+#include "platform/windowframe.h"
 #include "windows/Main.h"
 
 namespace {
@@ -80,7 +81,7 @@ void TForm4::showEvent(QShowEvent* e) {
     if (!placed_) {
         placed_ = true;
         const QRect frame = main_.frameGeometry();
-        move(frame.left(), frame.top() + frame.height() - 115);
+        platform::moveframe(*this, QPoint(frame.left(), frame.top() + frame.height() - 115));
     }
     QDialog::showEvent(e);
 }
