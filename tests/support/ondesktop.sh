@@ -6,7 +6,8 @@ command -v Xvfb >/dev/null && command -v openbox >/dev/null || exit 77
 scratch=$(mktemp -d)
 xvfb= wm=
 cleanup() {
-  [[ -n $wm ]] && kill "$wm" 2>/dev/null
+  # A test may have stopped the window manager and died before letting it go on.
+  [[ -n $wm ]] && kill -CONT "$wm" 2>/dev/null && kill "$wm" 2>/dev/null
   [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$scratch"
