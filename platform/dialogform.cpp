@@ -79,9 +79,10 @@ QFont windowfont(const QString& family, int pixels, bool bold) {
 
 void centreonscreen(QWidget& window) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    QRect frame = window.geometry().marginsAdded(framemargins(window));
+    const QMargins margins = framemargins(window);
+    QRect frame = window.geometry().marginsAdded(margins);
     frame.moveCenter(screen->availableGeometry().center());
-    moveframe(window, frame.topLeft());
+    moveframe(window, frame.topLeft(), margins);
 }
 
 }  // namespace platform

@@ -159,12 +159,14 @@ QMargins framemargins(QWidget& window) {
 }
 
 void moveframe(QWidget& window, QPoint topleft) {
-    if (frameknown(window)) {
+    moveframe(window, topleft, framemargins(window));
+}
+
+void moveframe(QWidget& window, QPoint topleft, const QMargins& margins) {
+    if (frameknown(window))
         window.move(topleft);
-        return;
-    }
-    const QMargins margins = framemargins(window);
-    window.setGeometry(QRect(topleft + QPoint(margins.left(), margins.top()), window.size()));
+    else
+        window.setGeometry(QRect(topleft + QPoint(margins.left(), margins.top()), window.size()));
 }
 
 }  // namespace platform
