@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <algorithm>
 
 namespace platform {
 
@@ -80,17 +79,9 @@ QFont windowfont(const QString& family, int pixels, bool bold) {
 
 void centreonscreen(QWidget& window) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    centreover(window, screen->availableGeometry());
-}
-
-void centreover(QWidget& window, const QRect& area) {
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    const QRect desk = screen->availableGeometry();
     const QMargins margins = framemargins(window);
     QRect frame = window.geometry().marginsAdded(margins);
-    frame.moveCenter(area.center());
-    frame.moveLeft(std::max(desk.left(), std::min(frame.left(), desk.right() + 1 - frame.width())));
-    frame.moveTop(std::max(desk.top(), std::min(frame.top(), desk.bottom() + 1 - frame.height())));
+    frame.moveCenter(screen->availableGeometry().center());
     moveframe(window, frame.topLeft(), margins);
 }
 

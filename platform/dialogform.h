@@ -35,7 +35,5 @@ QFont windowfont(const QString& family, int pixels, bool bold = false);
 
 // Puts a window in the middle of the screen it is on (the primary one before it is shown).
 void centreonscreen(QWidget& window);
-// Puts a window in the middle of `area`, as far as the screen it is on lets it.
-void centreover(QWidget& window, const QRect& area);
 
 }  // namespace platform
