@@ -79,10 +79,9 @@ QFont windowfont(const QString& family, int pixels, bool bold) {
 
 void centreonscreen(QWidget& window) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    const QMargins margins = framemargins(window);
-    QRect frame = window.geometry().marginsAdded(margins);
+    QRect frame = window.geometry().marginsAdded(framemargins(window));
     frame.moveCenter(screen->availableGeometry().center());
-    moveframe(window, frame.topLeft(), margins);
+    moveframe(window, frame.topLeft());
 }
 
 }  // namespace platform

@@ -159,14 +159,12 @@ QMargins framemargins(QWidget& window) {
 }
 
 void moveframe(QWidget& window, QPoint topleft) {
-    moveframe(window, topleft, framemargins(window));
-}
-
-void moveframe(QWidget& window, QPoint topleft, const QMargins& margins) {
-    if (frameknown(window))
+    if (frameknown(window)) {
         window.move(topleft);
-    else
-        window.setGeometry(QRect(topleft + QPoint(margins.left(), margins.top()), window.size()));
+        return;
+    }
+    const QMargins margins = framemargins(window);
+    window.setGeometry(QRect(topleft + QPoint(margins.left(), margins.top()), window.size()));
 }
 
 }  // namespace platform

@@ -39,7 +39,5 @@ QMargins framemargins(QWidget& window);
 // Puts `window` so that its frame's top left corner is at `topleft`, from its first showing on:
 // until a window has been on the screen the platform places it by its client area.
 void moveframe(QWidget& window, QPoint topleft);
-// The same with the window's `framemargins`, already known.
-void moveframe(QWidget& window, QPoint topleft, const QMargins& margins);
 
 }  // namespace platform
