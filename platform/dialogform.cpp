@@ -1,7 +1,6 @@
 #include "platform/dialogform.h"
 
 #include "platform/pictures.h"
-#include "platform/windowframe.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -79,9 +78,9 @@ QFont windowfont(const QString& family, int pixels, bool bold) {
 
 void centreonscreen(QWidget& window) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    QRect frame = window.geometry().marginsAdded(framemargins(window));
+    QRect frame = window.frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
-    moveframe(window, frame.topLeft());
+    window.move(frame.topLeft());
 }
 
 }  // namespace platform

@@ -141,30 +141,4 @@ std::optional<QMargins> FrameQuestion::answer(QWidget* window) {
     return margins;
 }
 
-namespace {
-
-bool frameknown(const QWidget& window) {
-    return window.frameGeometry().size() != window.size();
-}
-
-}  // namespace
-
-QMargins framemargins(QWidget& window) {
-    if (frameknown(window)) {
-        const QRect frame = window.frameGeometry(), client = window.geometry();
-        return QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                        frame.right() - client.right(), frame.bottom() - client.bottom());
-    }
-    return FrameQuestion().answer(&window).value_or(QMargins());
-}
-
-void moveframe(QWidget& window, QPoint topleft) {
-    if (frameknown(window)) {
-        window.move(topleft);
-        return;
-    }
-    const QMargins margins = framemargins(window);
-    window.setGeometry(QRect(topleft + QPoint(margins.left(), margins.top()), window.size()));
-}
-
 }  // namespace platform

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QMargins>
-#include <QPoint>
 #include <cstdint>
 #include <optional>
 
@@ -31,13 +30,5 @@ private:
     std::uint32_t standin_ = 0;  // the window it was asked for
     std::uint32_t extents_ = 0;  // the _NET_FRAME_EXTENTS atom
 };
-
-// The frame round `window`: the one drawn once it has been on the screen, before that the one the
-// window manager says it will draw (none when it cannot tell).
-QMargins framemargins(QWidget& window);
-
-// Puts `window` so that its frame's top left corner is at `topleft`, from its first showing on:
-// until a window has been on the screen the platform places it by its client area.
-void moveframe(QWidget& window, QPoint topleft);
 
 }  // namespace platform

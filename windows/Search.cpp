@@ -10,7 +10,6 @@
 #include "platform/cardeditor.h"
 #include "platform/dialogform.h"
 #include "platform/warningbox.h"
-#include "platform/windowframe.h"
 #include "windows/Main.h"
 
 namespace {
@@ -81,7 +80,7 @@ void TForm4::showEvent(QShowEvent* e) {
     if (!placed_) {
         placed_ = true;
         const QRect frame = main_.frameGeometry();
-        platform::moveframe(*this, QPoint(frame.left(), frame.top() + frame.height() - 115));
+        move(frame.left(), frame.top() + frame.height() - 115);
     }
     QDialog::showEvent(e);
 }
