@@ -200,7 +200,7 @@ std::string damagedname(int attempt) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     std::string name = std::string(damagedprefix) + stamp;
-    if (attempt > 0) name += "-" + std::to_string(attempt + 1);
+    if (attempt > 0) name.append("-").append(std::to_string(attempt + 1));
     return name;
 }
 
