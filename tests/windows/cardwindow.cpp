@@ -170,3 +170,10 @@ void CardWindow::comeback() {
 bool CardWindow::closewindow() {
     return form_->close();
 }
+
+QStringList openwindows() {
+    QStringList open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) open << w->objectName();
+    return open;
+}

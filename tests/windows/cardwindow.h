@@ -86,6 +86,9 @@ inline std::string lastcardsettings(int k) {
     return "[Position]\nTop=0\n[Params]\nLastCard=" + std::to_string(k) + "\n";
 }
 
+// The names of the program's windows still on the screen: none once a test is over.
+QStringList openwindows();
+
 // A card as the window commits it.
 inline std::string card(const std::string& text) {
     return text + "\r\n";

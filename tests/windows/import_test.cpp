@@ -30,6 +30,9 @@ const std::string threecards = cardfile("MGC",
 const std::vector<std::string> threetexts = {"Mason\r\n\r\n1 Elm St\r\n",
                                              "Adams\r\n\r\n2 Oak Ave\r\nSpringfield\r\n",
                                              "Young\r\n\r\n3 Pine Rd\r\n"};
+// The deck of one card, "Baker", with all three imported, in sorted order.
+const std::vector<std::string> bakerandthree = {threetexts[1], card("Baker"), threetexts[0],
+                                                threetexts[2]};
 
 // The file-name window: the name typed over the one the box holds (which opens selected),
 // then OK (or Enter).
@@ -120,8 +123,7 @@ private slots:
         QCOMPARE(w.inode(), before);  // written at the next save, not card by card
 
         QVERIFY(w.closewindow());
-        QCOMPARE(w.deckfile(), std::vector<std::string>(
-                                   {threetexts[1], card("Baker"), threetexts[0], threetexts[2]}));
+        QCOMPARE(w.deckfile(), bakerandthree);
     }
 
     void abortandcloseboxskiponlytheircard() {
@@ -148,8 +150,7 @@ private slots:
         QCOMPARE(f.table.numcards, 4);
         QCOMPARE(f.table.card(1), threetexts[1]);
         QVERIFY(w.closewindow());
-        QCOMPARE(w.deckfile(), std::vector<std::string>(
-                                   {threetexts[1], card("Baker"), threetexts[0], threetexts[2]}));
+        QCOMPARE(w.deckfile(), bakerandthree);
     }
 
     void escapeandenterinthememopressnobutton() {

@@ -58,10 +58,7 @@ class LabelWindowTest : public QObject {
 
 private slots:
     // Each test leaves no window open.
-    void cleanup() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
-    }
+    void cleanup() { QVERIFY2(openwindows().isEmpty(), qPrintable(openwindows().join(", "))); }
 
     void openers_data() {
         QTest::addColumn<char>("item");

@@ -68,10 +68,7 @@ class ReturnAddressTest : public QObject {
 
 private slots:
     // Each test leaves no window open.
-    void cleanup() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
-    }
+    void cleanup() { QVERIFY2(openwindows().isEmpty(), qPrintable(openwindows().join(", "))); }
 
     void opensonthelinesandexitstoresfourofthem() {
         CardWindow w;
