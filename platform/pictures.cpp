@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QRect>
 
+#include <cstring>
+
 static void loadpictures() {
     Q_INIT_RESOURCE(icons);
 }
@@ -19,6 +21,33 @@ struct Sheets {
     QImage single;
     QImage doubled;  // decoded when first needed
 };
+
+// A sheet is a Netpbm PAM file of 8-bit RGBA pixels: a few lines of header, then the pixels as
+// they are, so that a start-up spends nothing on decoding them. One that is not such a file is
+// told, and its pictures come out empty.
+QImage readsheet(const QString& path) {
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    static const QByteArray endofheader = "ENDHDR\n";
+    const qsizetype end = bytes.startsWith("P7\n") ? bytes.indexOf(endofheader) : -1;
+    QHash<QByteArray, QByteArray> header;
+    for (const QByteArray& line : bytes.left(end).split('\n')) {
+        const qsizetype space = line.indexOf(' ');
+        if (space > 0) header.insert(line.left(space), line.mid(space + 1));
+    }
+    const int width = header.value("WIDTH").toInt(), height = header.value("HEIGHT").toInt();
+    const qsizetype start = end + endofheader.size();
+    if (end < 0 || width <= 0 || height <= 0 || header.value("DEPTH") != "4" ||
+        header.value("MAXVAL") != "255" || header.value("TUPLTYPE") != "RGB_ALPHA" ||
+        bytes.size() - start != qsizetype(width) * height * 4) {
+        qWarning("platform::picture: %s is not a sheet of pictures", qPrintable(path));
+        return {};
+    }
+    QImage sheet(width, height, QImage::Format_RGBA8888);
+    for (int y = 0; y < height; ++y)
+        memcpy(sheet.scanLine(y), bytes.constData() + start + qsizetype(y) * width * 4, width * 4);
+    return sheet;
+}
 
 Sheets& sheets() {
     static Sheets s = [] {
@@ -34,7 +63,7 @@ Sheets& sheets() {
                         QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt()));
             }
         }
-        loaded.single.load(QStringLiteral(":/icons/pictures.png"));
+        loaded.single = readsheet(QStringLiteral(":/icons/pictures.pam"));
         return loaded;
     }();
     return s;
@@ -65,7 +94,7 @@ QIcon picture(const QString& name, qreal density) {
     Sheets& s = sheets();
     icon.addPixmap(cut(s.single, place));
     if (density > 1) {
-        if (s.doubled.isNull()) s.doubled.load(QStringLiteral(":/icons/pictures@2x.png"));
+        if (s.doubled.isNull()) s.doubled = readsheet(QStringLiteral(":/icons/pictures@2x.pam"));
         icon.addPixmap(cut(s.doubled, QRect(place.topLeft() * 2, place.size() * 2)));
     }
     return icon;

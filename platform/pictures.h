@@ -1,6 +1,6 @@
 // The program's pictures, drawn in resources/icons and bundled with it, since a desktop may have
 // no icon theme, and looking names up in one that lacks them costs a start-up dearly. They come
-// in one sheet (and one of twice the density), decoded once.
+// in one sheet (and one of twice the density), read once.
 #pragma once
 
 #include <QIcon>

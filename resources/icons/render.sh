@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Renders the pictures from their drawings (NAME.svg) into the two sheets the program loads, so
-# that a start-up decodes one file rather than one per picture and parses no drawing:
-#   pictures.png     every button picture at 18 pixels, side by side, then the program's own
+# that a start-up reads one file rather than one per picture, and neither parses a drawing nor
+# decodes an image (a sheet is a Netpbm PAM file: a short header, then 8-bit RGBA pixels):
+#   pictures.pam     every button picture at 18 pixels, side by side, then the program's own
 #                    picture at the sizes a desktop shows a window's icon (16, 32 and 48);
-#   pictures@2x.png  the button pictures at 36 pixels, for screens of twice the density;
-#   pictures.txt     "NAME X Y WIDTH HEIGHT" of each picture in pictures.png (in pictures@2x.png
+#   pictures@2x.pam  the button pictures at 36 pixels, for screens of twice the density;
+#   pictures.txt     "NAME X Y WIDTH HEIGHT" of each picture in pictures.pam (in pictures@2x.pam
 #                    at twice those numbers).
 # Needs rsvg-convert (Debian's librsvg2-bin) and ImageMagick's convert.
 set -euo pipefail
@@ -34,9 +35,8 @@ done
 sheet() {  # sheet OUT FILE...
   local out=$1
   shift
-  /usr/bin/convert -background none "$@" +append -strip \
-    -define png:exclude-chunks=date,time "PNG32:$out"
+  /usr/bin/convert -background none "$@" +append -strip -alpha on -depth 8 "PAM:$out"
 }
-sheet pictures.png "${single[@]}"
-sheet pictures@2x.png "${double[@]}"
+sheet pictures.pam "${single[@]}"
+sheet pictures@2x.pam "${double[@]}"
 mv "$work/index" pictures.txt
