@@ -4,11 +4,13 @@
 #include <filesystem>
 
 #include "platform/endsignals.h"
+#include "platform/paintthread.h"
 #include "platform/warningbox.h"
 #include "windows/Main.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    platform::startpaintthread();
     // A file size limit must fail a save with an error, not end the program with the cards.
     std::signal(SIGXFSZ, SIG_IGN);
     homedir = std::filesystem::current_path().string();

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "deck/settings.h"
+#include "platform/paintthread.h"
 #include "platform/warningbox.h"
 #include "windows/Main.h"
 
@@ -58,6 +59,7 @@ QSize cardwindowsize;  // the client size the card window had, for the floor
 
 // The card window of a later run, as the program's main block makes it.
 TForm1* cardwindow() {
+    platform::startpaintthread();
     startingup = true;
     auto* form = new TForm1;
     startingup = false;
