@@ -231,8 +231,10 @@ int main(int argc, char** argv) {
         measure(
             "window5000", [&] { startup.ours(); }, [&] { startup.floor(); }, 20,
             [&] { startup.close(); });
+        // A start takes tens of milliseconds, and a busy moment of the machine spoils a run of
+        // them in a row: forty of each, taken in turn, give both a quiet moment.
         double best = 1e300, bestfloor = 1e300;
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 40; ++i) {
             best = std::min(best, startup.startours());
             bestfloor = std::min(bestfloor, startup.startfloor());
         }
