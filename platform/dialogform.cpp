@@ -2,12 +2,14 @@
 
 #include "platform/pictures.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace platform {
 
@@ -76,11 +78,36 @@ QFont windowfont(const QString& family, int pixels, bool bold) {
     return f;
 }
 
+void moveframe(QWidget& window, QPoint topleft) {
+    window.move(topleft);
+    // A window being shown has its native window already, and a move would place its client
+    // area there; the platform then tells the window manager the position is the frame's.
+    if (QWindow* native = window.windowHandle()) native->setFramePosition(topleft);
+}
+
+namespace {
+
+// The frame round `window`, or before the window manager has framed it, the frame it draws round
+// the program's windows that it has framed.
+QRect framegeometry(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    if (frame.size() != window.size()) return frame;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        const QRect f = other->frameGeometry(), c = other->geometry();
+        if (other == &window || !other->isVisible() || f.size() == c.size()) continue;
+        return window.geometry().marginsAdded(QMargins(
+            c.left() - f.left(), c.top() - f.top(), f.right() - c.right(), f.bottom() - c.bottom()));
+    }
+    return frame;
+}
+
+}  // namespace
+
 void centreonscreen(QWidget& window) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    QRect frame = window.frameGeometry();
+    QRect frame = framegeometry(window);
     frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
+    moveframe(window, frame.topLeft());
 }
 
 }  // namespace platform

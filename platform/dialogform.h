@@ -33,7 +33,14 @@ QPushButton* glyphbutton(QWidget* parent, const char* name, const QString& capti
 // "MS Sans Serif", the old desktop's own fonts, are this desktop's general font.
 QFont windowfont(const QString& family, int pixels, bool bold = false);
 
+// Puts a window's frame's top left corner at `topleft`, also while it is being shown for the first
+// time: until the window manager has framed a window the platform knows no frame, and would take
+// a position meant for the frame for that of the client area.
+void moveframe(QWidget& window, QPoint topleft);
+
 // Puts a window in the middle of the screen it is on (the primary one before it is shown).
+// Before its first showing its frame is taken to be like the frames round the program's other
+// windows.
 void centreonscreen(QWidget& window);
 
 }  // namespace platform

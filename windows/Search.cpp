@@ -80,7 +80,7 @@ void TForm4::showEvent(QShowEvent* e) {
     if (!placed_) {
         placed_ = true;
         const QRect frame = main_.frameGeometry();
-        move(frame.left(), frame.top() + frame.height() - 115);
+        platform::moveframe(*this, QPoint(frame.left(), frame.top() + frame.height() - 115));
     }
     QDialog::showEvent(e);
 }

@@ -8,6 +8,9 @@
 #include <csignal>
 
 #include "tests/windows/cardwindow.h"
+#include "windows/Aboutbox.h"
+#include "windows/Search.h"
+#include "windows/list.h"
 
 namespace {
 
@@ -126,6 +129,43 @@ private slots:
         QVERIFY(ini.find("Height=" + std::to_string(frame.height()) + "\n") != std::string::npos);
         QVERIFY(ini.find("Width=" + std::to_string(frame.width()) + "\n") != std::string::npos);
         w.boxes();
+    }
+
+    // The card window's own windows stand where they are put from their first showing on,
+    // with the frame the window manager draws round them.
+    void secondarywindowsattheirfirstshowing() {
+        CardWindow w;
+        w.writedeck({card("Adams"), card("Baker")});
+        w.writeini(inifor(40, 50, 465, 338));
+        TForm1& f = w.open();
+        QTRY_VERIFY(framed(f));
+        const auto centred = [](const QWidget& window) {
+            const QPoint off =
+                window.frameGeometry().center() - window.screen()->availableGeometry().center();
+            return off.manhattanLength() <= 2;
+        };
+
+        QVERIFY(w.menucommand('C', 'S'));  // over the lower part of the card window
+        TForm4& search = f.searchwindow();
+        QTRY_VERIFY(framed(search));
+        letthedesktopsettle();
+        const QRect card = f.frameGeometry();
+        QCOMPARE(search.frameGeometry().topLeft(), QPoint(card.left(), card.bottom() + 1 - 115));
+        search.close();
+
+        QVERIFY(w.menucommand('C', 'L'));  // centred on the screen
+        TForm2& list = f.cardlist();
+        QTRY_VERIFY(framed(list));
+        letthedesktopsettle();
+        QVERIFY(centred(list));
+        list.close();
+
+        QVERIFY(w.inmodal<TAboutBox1>('H', 'A', [&](TAboutBox1& about) {
+            QTRY_VERIFY(framed(about));
+            letthedesktopsettle();
+            QVERIFY(centred(about));
+            about.accept();
+        }));
     }
 
     // Sizes no screen can hold are limited to the desktop's available area; a title bar that
