@@ -1,6 +1,7 @@
 #include "platform/dialogform.h"
 
 #include "platform/pictures.h"
+#include "platform/windowframe.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 namespace platform {
 
@@ -80,16 +82,21 @@ QFont windowfont(const QString& family, int pixels, bool bold) {
 
 void moveframe(QWidget& window, QPoint topleft) {
     window.move(topleft);
-    // A window being shown has its native window already, and a move would place its client
-    // area there; the platform then tells the window manager the position is the frame's.
-    if (QWindow* native = window.windowHandle()) native->setFramePosition(topleft);
+    // A window being shown has its native window already, and a move places its client area
+    // there. Given to the native window as the frame's place, the window manager is told so; at
+    // the window's present size, or the showing would give the native window the window's
+    // geometry again, as the client area's.
+    if (QWindow* native = window.windowHandle()) {
+        native->resize(window.size());
+        native->setFramePosition(topleft);
+    }
 }
 
 namespace {
 
 // The frame round `window`, or before the window manager has framed it, the frame it draws round
 // the program's windows that it has framed.
-QRect framegeometry(const QWidget& window) {
+QRect framegeometry(QWidget& window) {
     const QRect frame = window.frameGeometry();
     if (frame.size() != window.size()) return frame;
     for (const QWidget* other : QApplication::topLevelWidgets()) {
@@ -98,15 +105,24 @@ QRect framegeometry(const QWidget& window) {
         return window.geometry().marginsAdded(QMargins(
             c.left() - f.left(), c.top() - f.top(), f.right() - c.right(), f.bottom() - c.bottom()));
     }
-    return frame;
+    // None yet (the first box of a start): the window manager is asked.
+    return window.geometry().marginsAdded(FrameQuestion().answer(&window).value_or(QMargins()));
 }
 
 }  // namespace
 
 void centreonscreen(QWidget& window) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    centreover(window, screen->availableGeometry());
+}
+
+void centreover(QWidget& window, const QRect& area) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    const QRect desk = screen->availableGeometry();
     QRect frame = framegeometry(window);
-    frame.moveCenter(screen->availableGeometry().center());
+    frame.moveCenter(area.center());
+    frame.moveLeft(std::max(desk.left(), std::min(frame.left(), desk.right() + 1 - frame.width())));
+    frame.moveTop(std::max(desk.top(), std::min(frame.top(), desk.bottom() + 1 - frame.height())));
     moveframe(window, frame.topLeft());
 }
 

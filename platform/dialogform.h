@@ -42,5 +42,7 @@ void moveframe(QWidget& window, QPoint topleft);
 // Before its first showing its frame is taken to be like the frames round the program's other
 // windows.
 void centreonscreen(QWidget& window);
+// Puts a window in the middle of `area`, as far as the screen it is on lets it.
+void centreover(QWidget& window, const QRect& area);
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include <QtGlobal>
 #include <utility>
 
+#include "platform/dialogform.h"
+
 namespace platform {
 
 namespace {
@@ -68,6 +70,17 @@ public:
     HelpBox(QWidget* parent, int topic) : QMessageBox(parent), topic_(topic) {}
 
 protected:
+    // In the middle of the window it belongs to, or of the screen, once it has sized itself:
+    // the toolkit's own placement guesses at the frame and leaves boxes well above the middle.
+    void showEvent(QShowEvent* e) override {
+        QMessageBox::showEvent(e);
+        const QWidget* under = parentWidget() ? parentWidget()->window() : nullptr;
+        if (under && under->isVisible())
+            centreover(*this, under->frameGeometry());
+        else
+            centreonscreen(*this);
+    }
+
     void keyPressEvent(QKeyEvent* e) override {
         if (e->key() != Qt::Key_F1 || e->modifiers() != Qt::NoModifier) {
             QMessageBox::keyPressEvent(e);

@@ -3,10 +3,13 @@
 // show are brought within the desktop without being written back.
 #include <QApplication>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 
+#include "platform/warningbox.h"
 #include "tests/windows/cardwindow.h"
 #include "windows/Aboutbox.h"
 #include "windows/Search.h"
@@ -166,6 +169,40 @@ private slots:
             QVERIFY(centred(about));
             about.accept();
         }));
+    }
+
+    // A box with no window of ours under it, as the first box of a start is, stands in the
+    // middle of the screen.
+    void aboxwithnowindowunderitiscentred_data() {
+        QTest::addColumn<bool>("overawindow");
+        QTest::newRow("alone") << false;
+        QTest::newRow("over a window") << true;
+    }
+
+    void aboxwithnowindowunderitiscentred() {
+        QFETCH(bool, overawindow);
+        QWidget under;
+        under.setGeometry(100, 80, 500, 400);
+        if (overawindow) {
+            under.show();
+            QTRY_VERIFY(framed(under));
+        }
+        QPoint off(1000, 1000);
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            QWidget* box = QApplication::activeModalWidget();
+            QTRY_VERIFY(framed(*box));
+            letthedesktopsettle();
+            off = box->frameGeometry().center() -
+                  (overawindow ? under.frameGeometry().center()
+                               : box->screen()->availableGeometry().center());
+            QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+        });
+        platform::warningbox(overawindow ? &under : nullptr,
+                             "Vellumar file not present. Program will run without a current file",
+                             platform::Buttons::ok, 0);
+        QVERIFY2(off.manhattanLength() <= 2,
+                 qPrintable(QString("%1 %2").arg(off.x()).arg(off.y())));
     }
 
     // Sizes no screen can hold are limited to the desktop's available area; a title bar that
