@@ -1,5 +1,6 @@
 #include "platform/helpwindow.h"
 
+#include "platform/dialogform.h"
 #include "platform/pictures.h"
 
 #include <QApplication>
@@ -99,7 +100,7 @@ void HelpWindow::showEvent(QShowEvent* e) {
         placed_ = true;
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         resize(size().boundedTo(screen.size() - QSize(40, 60)));
-        move(screen.center() - QPoint(width() / 2, height() / 2));
+        centreonscreen(*this);
     }
     QWidget::showEvent(e);
 }

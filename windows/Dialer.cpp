@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include "deck/codepage.h"
 #include "modem/commands.h"
@@ -89,8 +88,7 @@ TForm12::TForm12(const std::string& commport, QWidget* parent)
 
 void TForm12::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    const QRect screen = this->screen()->availableGeometry();
-    move(screen.center() - QPoint(width() / 2, height() / 2));
+    platform::centreonscreen(*this);
     fitcardline();
     FormActivate();
 }

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <csignal>
 
+#include "platform/cardeditor.h"
+#include "platform/helpwindow.h"
 #include "platform/warningbox.h"
 #include "tests/windows/cardwindow.h"
 #include "windows/Aboutbox.h"
@@ -169,6 +171,13 @@ private slots:
             QVERIFY(centred(about));
             about.accept();
         }));
+
+        QTest::keyClick(f.Memo1, Qt::Key_F1);  // the help, in the middle of the screen
+        QWidget& help = *f.help();
+        QTRY_VERIFY(framed(help));
+        letthedesktopsettle();
+        QVERIFY(centred(help));
+        help.close();
     }
 
     // A box with no window of ours under it, as the first box of a start is, stands in the
