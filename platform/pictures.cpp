@@ -19,7 +19,7 @@ namespace {
 struct Sheets {
     QHash<QString, QRect> places;  // in the single sheet; twice that in the double one
     QImage single;
-    QImage doubled;  // decoded when first needed
+    QImage doubled;  // read when first needed
 };
 
 // A sheet is a Netpbm PAM file of 8-bit RGBA pixels: a few lines of header, then the pixels as
