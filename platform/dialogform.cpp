@@ -109,16 +109,20 @@ QRect framegeometry(QWidget& window) {
     return window.geometry().marginsAdded(FrameQuestion().answer(&window).value_or(QMargins()));
 }
 
+// The free area of the screen a window is on (the primary one before it is shown).
+QRect desktopof(const QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    return screen->availableGeometry();
+}
+
 }  // namespace
 
 void centreonscreen(QWidget& window) {
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    centreover(window, screen->availableGeometry());
+    centreover(window, desktopof(window));
 }
 
 void centreover(QWidget& window, const QRect& area) {
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    const QRect desk = screen->availableGeometry();
+    const QRect desk = desktopof(window);
     QRect frame = framegeometry(window);
     frame.moveCenter(area.center());
     frame.moveLeft(std::max(desk.left(), std::min(frame.left(), desk.right() + 1 - frame.width())));

@@ -6,7 +6,7 @@
 namespace platform {
 
 // Keeps the pool to one thread, and starts it now, while the first window is built, rather than
-// at its first paint. Once, after the application object is made.
+// at its first paint. After the application object is made; called again, it changes nothing.
 void startpaintthread();
 
 }  // namespace platform
