@@ -1,7 +1,9 @@
 // The main block: names the program, creates its windows in their order and runs them.
 #include <QApplication>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "platform/endsignals.h"
 #include "platform/paintthread.h"
@@ -22,14 +24,19 @@ int main(int argc, char** argv) {
     Form1 = new TForm1;
     startingup = false;
     if (!Form1->started()) {  // the deck is in use or cannot be read: it has been told
-        delete Form1;
+        delete std::exchange(Form1, nullptr);
         return 1;
     }
     // Being told to end saves the cards as a close does.
     platform::EndSignals ending;
-    QObject::connect(&ending, &platform::EndSignals::received, Form1, &TForm1::endsession);
+    QObject::connect(&ending, &platform::EndSignals::received, Form1, &TForm1::endbysignal);
+    // The platform ends the process itself when the display goes away: the cards are saved
+    // before it is gone.
+    std::atexit([] {
+        if (Form1) Form1->endingnow();
+    });
     Form1->show();
     const int status = QApplication::exec();
-    delete Form1;
+    delete std::exchange(Form1, nullptr);
     return status;
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QToolButton>
+#include <cstdio>
 #include <utility>
 
 #include "platform/cardeditor.h"
@@ -361,7 +362,8 @@ void TForm1::connecthandlers() {
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         if (released_) return;
         saveforending(false);
-        finishclose();
+        if (const QString failure = finishclose(); !failure.isEmpty())
+            std::fprintf(stderr, "vellumar: %s\n", qPrintable(failure));
     });
 }
 

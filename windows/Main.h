@@ -128,9 +128,14 @@ public:
     void newcarderror();
     void lostfocus();
 
-    // The program is asked to end by a signal or by the desktop: the cards are saved as a close
-    // saves them, a new card being entered is completed first, then the program ends.
-    void endsession();
+    // A signal asks the program to end (SIGTERM, SIGHUP, SIGINT): whatever window is open, the
+    // cards are saved as a close saves them, a new card being entered is completed first, and the
+    // program ends within a moment, without a question.
+    void endbysignal();
+
+    // The process is ending beneath the window (the display is gone, and the platform ends the
+    // program): the same, as far as can be done without the display.
+    void endingnow();
 
     void writeinifile();
 
@@ -224,8 +229,11 @@ private:
     void savesucceeded();
     void cameback();
     bool saveforending(bool mayask);
+    void storeeditor();
+    bool keepbeforeending();
+    deck::SaveReport writedeck();
     void commitdata(QSessionManager& manager);
-    void finishclose();
+    QString finishclose();
     bool takedeck();
     void reportload(const deck::LoadReport& loaded);
     void placewindow(const deck::StartupSettings& settings);
@@ -256,8 +264,7 @@ private:
     bool activated_ = false;     // FormActivate has run once
     bool released_ = false;      // the deck has been saved and released at close
     bool started_ = false;
-    bool ending_ = false;      // a signal or the desktop ends the program; the deck is saved
-    bool endwaiting_ = false;  // an end asked for waits for a message box to be answered
+    bool ending_ = false;  // a signal ends the program; the deck is saved
     std::unique_ptr<deck::DeckLock> decklock_;
     QString savefailure_;     // the last save failure told, until a save succeeds
     QString untoldfailure_;   // a failure of a save on deactivation, to tell on coming back

@@ -94,6 +94,10 @@ ino_t CardWindow::inode(const char* name) const {
     return stat((dir_ / name).c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
+QString CardWindow::path(const char* name) const {
+    return QString::fromStdString((dir_ / name).string());
+}
+
 std::string CardWindow::settings() const {
     return testsupport::readfile(dir_ / "vellumar.ini");
 }

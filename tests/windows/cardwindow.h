@@ -47,6 +47,7 @@ public:
     std::vector<std::string> deckfile(const char* name = "vellumar.db") const;
     ino_t inode(const char* name = "vellumar.db") const;
     std::string settings() const;  // the settings file's text
+    QString path(const char* name) const;  // a file in the window's directory, as it names it
 
     // What the user does.
     void type(const QString& text);

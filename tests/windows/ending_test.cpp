@@ -55,7 +55,7 @@ int runcopy(int argc, char** argv) {
         return 3;
     }
     platform::EndSignals ending;
-    QObject::connect(&ending, &platform::EndSignals::received, form, &TForm1::endsession);
+    QObject::connect(&ending, &platform::EndSignals::received, form, &TForm1::endbysignal);
     form->show();
     if (!QTest::qWaitForWindowActive(form)) return 4;
     answers.clear();
@@ -323,7 +323,7 @@ private slots:
         w.answers().push(Answer::yes);
         f.Delete1Click();
         platform::EndSignals ending;
-        connect(&ending, &platform::EndSignals::received, &f, &TForm1::endsession);
+        connect(&ending, &platform::EndSignals::received, &f, &TForm1::endbysignal);
         QDialog box(&f);
         box.setModal(true);
         box.show();
