@@ -1,7 +1,6 @@
 // The main block: names the program, creates its windows in their order and runs them.
 #include <QApplication>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <utility>
 
@@ -30,11 +29,7 @@ int main(int argc, char** argv) {
     // Being told to end saves the cards as a close does.
     platform::EndSignals ending;
     QObject::connect(&ending, &platform::EndSignals::received, Form1, &TForm1::endbysignal);
-    // The platform ends the process itself when the display goes away: the cards are saved
-    // before it is gone.
-    std::atexit([] {
-        if (Form1) Form1->endingnow();
-    });
+    saveatprocessend();
     Form1->show();
     const int status = QApplication::exec();
     delete std::exchange(Form1, nullptr);

@@ -70,6 +70,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     platform::sethelphandler([this](int topic) { help()->showtopic(topic); });
     buildcontrols();
     buildmenus();
+    // The least the window is any use at: its menu bar whole, every letter of the strip whole,
+    // and room on the card for a few lines above the strip.
+    const QFontMetrics letters(TabSet1->font());
+    int widest = letters.horizontalAdvance('#');
+    for (char c = 'A'; c <= 'Z'; ++c) widest = std::max(widest, letters.horizontalAdvance(c));
+    const int strip = 27 * (widest + 4) + (designwidth - 449);
+    centralWidget()->setMinimumSize(std::max(menuBar()->sizeHint().width(), strip),
+                                    minimumclientheight);
     connecthandlers();
     FormCreate();
 }

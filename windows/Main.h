@@ -69,6 +69,8 @@ public:
     // The designed client area, below the menu bar.
     static constexpr int designwidth = 457;
     static constexpr int designheight = 292;
+    // Below the menu bar: the notebook's tabs, three lines of the card, the letter strip.
+    static constexpr int minimumclientheight = 150;
 
     deck::CardTable table;  // cards, numcards, curcard, oldcard, deckchanged
     bool alphaready = false;
@@ -282,6 +284,10 @@ private:
 };
 
 extern TForm1* Form1;
+
+// The platform ends the process itself when the display goes away: from now on, whatever ends
+// the process while Form1 has the deck, Form1 saves the cards first (TForm1::endingnow).
+void saveatprocessend();
 
 // Makes the card window the active window and puts the keyboard focus on the card. The window
 // counts as active while one of its own windows is, so activateWindow() alone would do nothing.

@@ -8,6 +8,7 @@
 #include <QSessionManager>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 #include "deck/codepage.h"
 #include "deck/keptcopies.h"
@@ -198,6 +199,12 @@ void TForm1::endingnow() {
     if (released_) return;
     std::fprintf(stderr, "vellumar: the display is gone; Vellumar ends.\n");
     keepbeforeending();
+}
+
+void saveatprocessend() {
+    std::atexit([] {
+        if (Form1) Form1->endingnow();
+    });
 }
 
 // The desktop session is ending: save as a close would. The session may still be cancelled, so

@@ -188,8 +188,10 @@ void TForm1::placewindow(const deck::StartupSettings& settings) {
             desktop.screens.push_back(deckrect(s->geometry()));
         desktop.available = deckrect(primary->availableVirtualGeometry());
         desktop.primary = deckrect(primary->availableGeometry());
+        const QSize least = minimumSize().grownBy(margins);
         const deck::Rect placed =
-            deck::placeframe({w.left, w.top, w.width, w.height}, margins.top(), desktop);
+            deck::placeframe({w.left, w.top, w.width, w.height}, margins.top(), desktop,
+                             {least.width(), least.height()});
         frame = QRect(placed.left, placed.top, placed.width, placed.height);
     }
     wantedframe_ = frame;

@@ -74,13 +74,14 @@ public:
     }
 
 private:
-    bool closepopup(QWidget* popup, Qt::Key key);
-
     testsupport::ScratchDir dir_;
     std::string olddir_;
     std::optional<platform::ScriptedAnswers> answers_;
     std::unique_ptr<TForm1> form_;
 };
+
+// A menu command given from the keyboard (see CardWindow::menucommand), in any main window.
+bool menucommand(QMainWindow& window, char menuletter, char itemletter);
 
 // Settings that start the window on card k.
 inline std::string lastcardsettings(int k) {
