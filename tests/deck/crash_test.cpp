@@ -88,81 +88,9 @@ bool kept(const ScratchDir& dir, const std::string& bytes) {
     return false;
 }
 
-[[noreturn]] void saveforever(const ScratchDir& dir, int pipefd, int generation) {
-    CardTable t;
-    deck::loadcards(t, dir.path());
-    for (;;) {
-        makedeck(t, ++generation);
-        if (!deck::savecards(t, dir.path()).ok) _exit(3);
-        if (write(pipefd, &generation, sizeof generation) != sizeof generation) _exit(4);
-    }
-}
-
-TEST(CrashDuringSave, EveryKillLeavesWholeDecks) {
-    ScratchDir dir;
-    CardTable t;
-    for (int g = 0; g < 2; ++g) {
-        makedeck(t, g);
-        ASSERT_TRUE(deck::savecards(t, dir.path()).ok);
-    }
-    std::mt19937 random(20261220);
-    std::uniform_int_distribution<int> delay(0, 15000);
-    int lastsaved = 1;
-    std::string damaged;  // a damaged deck that may still be vellumar.db or vellumar.bak
-    for (int kill = 0; kill < 200; ++kill) {
-        if (kill % 20 == 7) {
-            damaged = damageddeck(kill);
-            testsupport::writefile(dir / "vellumar.db", damaged);
-        }
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            saveforever(dir, fds[1], lastsaved);
-        }
-        close(fds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(2000 + delay(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself: " << status;
-        int generation = 0;
-        while (read(fds[0], &generation, sizeof generation) == sizeof generation)
-            lastsaved = generation;
-        close(fds[0]);
-
-        if (!damaged.empty()) {
-            // Killed before its first save, the damaged deck is still in place; after it, its
-            // copy must be there.
-            if (testsupport::readfile(dir / "vellumar.db") == damaged) continue;
-            ASSERT_TRUE(kept(dir, damaged)) << "kill " << kill << ": the damaged deck is lost";
-            const bool bakdamaged = testsupport::readfile(dir / "vellumar.bak") == damaged;
-            if (bakdamaged) {
-                ASSERT_GE(wholegeneration(dir, "vellumar.db"), lastsaved) << "kill " << kill;
-                lastsaved = wholegeneration(dir, "vellumar.db");
-                continue;
-            }
-            damaged.clear();
-        }
-        const int db = wholegeneration(dir, "vellumar.db");
-        const int bak = wholegeneration(dir, "vellumar.bak");
-        ASSERT_GE(db, lastsaved) << "kill " << kill << ": vellumar.db is not whole or is older";
-        ASSERT_LE(db, lastsaved + 1) << "kill " << kill;
-        ASSERT_GE(bak, 0) << "kill " << kill << ": vellumar.bak is not whole";
-        ASSERT_LT(bak, db) << "kill " << kill;
-        ASSERT_GE(bak, db - 2) << "kill " << kill;
-        lastsaved = db;
-    }
-}
-
-}  // namespace
-
-namespace {
-
-// Forks a child that runs `body` until it is killed at a moment drawn from `delay`; what the
-// child wrote to its pipe (an int each time it finished a round) comes back through `report`.
+// Forks a child that runs `body` until it is killed after a number of microseconds drawn from
+// `delay`; the last number the child told its pipe (one each time it finished a round) comes
+// back in `last`.
 template <class Body, class Delay>
 void killatrandom(std::mt19937& random, Delay& delay, Body body, int& last) {
     int fds[2];
@@ -200,6 +128,59 @@ std::set<std::string> cardset(const ScratchDir& dir, const char* which) {
     if (!report.present || !report.damage.empty()) return cards;
     for (int k = 1; k <= t.numcards; ++k) cards.insert(std::string(t.card(k)));
     return cards;
+}
+
+[[noreturn]] void saveforever(const ScratchDir& dir, int pipefd, int generation) {
+    CardTable t;
+    deck::loadcards(t, dir.path());
+    for (;;) {
+        makedeck(t, ++generation);
+        if (!deck::savecards(t, dir.path()).ok) _exit(3);
+        tell(pipefd, generation);
+    }
+}
+
+TEST(CrashDuringSave, EveryKillLeavesWholeDecks) {
+    ScratchDir dir;
+    CardTable t;
+    for (int g = 0; g < 2; ++g) {
+        makedeck(t, g);
+        ASSERT_TRUE(deck::savecards(t, dir.path()).ok);
+    }
+    std::mt19937 random(20261220);
+    std::uniform_int_distribution<int> delay(2000, 17000);
+    int lastsaved = 1;
+    std::string damaged;  // a damaged deck that may still be vellumar.db or vellumar.bak
+    for (int kill = 0; kill < 200; ++kill) {
+        if (kill % 20 == 7) {
+            damaged = damageddeck(kill);
+            testsupport::writefile(dir / "vellumar.db", damaged);
+        }
+        const int from = lastsaved;
+        killatrandom(random, delay, [&](int fd) { saveforever(dir, fd, from); }, lastsaved);
+
+        if (!damaged.empty()) {
+            // Killed before its first save, the damaged deck is still in place; after it, its
+            // copy must be there.
+            if (testsupport::readfile(dir / "vellumar.db") == damaged) continue;
+            ASSERT_TRUE(kept(dir, damaged)) << "kill " << kill << ": the damaged deck is lost";
+            const bool bakdamaged = testsupport::readfile(dir / "vellumar.bak") == damaged;
+            if (bakdamaged) {
+                ASSERT_GE(wholegeneration(dir, "vellumar.db"), lastsaved) << "kill " << kill;
+                lastsaved = wholegeneration(dir, "vellumar.db");
+                continue;
+            }
+            damaged.clear();
+        }
+        const int db = wholegeneration(dir, "vellumar.db");
+        const int bak = wholegeneration(dir, "vellumar.bak");
+        ASSERT_GE(db, lastsaved) << "kill " << kill << ": vellumar.db is not whole or is older";
+        ASSERT_LE(db, lastsaved + 1) << "kill " << kill;
+        ASSERT_GE(bak, 0) << "kill " << kill << ": vellumar.bak is not whole";
+        ASSERT_LT(bak, db) << "kill " << kill;
+        ASSERT_GE(bak, db - 2) << "kill " << kill;
+        lastsaved = db;
+    }
 }
 
 }  // namespace

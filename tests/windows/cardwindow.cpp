@@ -78,7 +78,11 @@ std::vector<platform::ShownBox> CardWindow::boxes() {
 }
 
 std::vector<std::string> CardWindow::deckfile(const char* name) const {
-    const std::string bytes = testsupport::readfile(dir_ / name);
+    return deckcards(dir_ / name);
+}
+
+std::vector<std::string> deckcards(const std::filesystem::path& file) {
+    const std::string bytes = testsupport::readfile(file);
     std::vector<std::string> cards;  // in file order
     for (std::size_t pos = 0; pos + 2 <= bytes.size();) {
         const std::size_t l = static_cast<unsigned char>(bytes[pos]) |

@@ -80,6 +80,9 @@ private:
     std::unique_ptr<TForm1> form_;
 };
 
+// The cards in a deck file, in file order.
+std::vector<std::string> deckcards(const std::filesystem::path& file);
+
 // A menu command given from the keyboard (see CardWindow::menucommand), in any main window.
 bool menucommand(QMainWindow& window, char menuletter, char itemletter);
 

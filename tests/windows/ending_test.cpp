@@ -258,19 +258,6 @@ bool anyonemayrun() {
     return true;
 }
 
-// The cards of a deck file, in file order.
-std::vector<std::string> unsaved(const std::string& file) {
-    const std::string bytes = testsupport::readfile(file);
-    std::vector<std::string> cards;
-    for (std::size_t pos = 0; pos + 2 <= bytes.size();) {
-        const std::size_t l = static_cast<unsigned char>(bytes[pos]) |
-                              static_cast<unsigned char>(bytes[pos + 1]) << 8;
-        cards.push_back(bytes.substr(pos + 2, l - 1));
-        pos += 2 + l;
-    }
-    return cards;
-}
-
 QString inuse(const CardWindow& w) {
     return "Vellumar already has the deck " + QString::fromStdString(w.dir().path()) +
            "/vellumar.db open.\n\nSwitch to that Vellumar window. This one ends without "
@@ -381,6 +368,8 @@ private slots:
         QVERIFY(!std::filesystem::exists(w.dir() / "vellumar.bak.new-99999-2"));
     }
 
+    // A signal saves the typing on the card (a new card completed) and ends the program at once,
+    // asking nothing.
     void signalssaveasaclosewould_data() {
         QTest::addColumn<int>("signo");
         QTest::addColumn<QStringList>("actions");
@@ -400,6 +389,20 @@ private slots:
         QTest::newRow("SIGTERM, an empty new card") << SIGTERM << QStringList{"add"} << fivecards;
         QTest::newRow("SIGTERM, an emptied card")
             << SIGTERM << QStringList{"delete", "type=\b\b\b\b\b\b\b"} << deleted;
+        // Whatever window of a command is open, nothing is asked.
+        const struct {
+            const char* window;
+            const char* keys;
+        } windows[] = {{"Set Font", "MF"},       {"Print Setup", "MS"},
+                       {"the label window", "PP"}, {"Return Address", "PR"},
+                       {"Modem Setup", "DM"},     {"the about box", "HA"}};
+        for (const auto& w : windows)
+            QTest::addRow("SIGTERM, typing, %s open", w.window)
+                << SIGTERM << QStringList{"type=Z", QString("menu=") + w.keys} << edited;
+        QTest::newRow("SIGTERM, typing, the box that asks to delete open")
+            << SIGTERM << QStringList{"realboxes", "type=Z", "menu=CD"} << edited;
+        QTest::newRow("SIGTERM, a new card, the about box open")
+            << SIGTERM << QStringList{"add", "type=Newman", "menu=HA"} << added;
     }
 
     void signalssaveasaclosewould() {
@@ -453,49 +456,10 @@ private slots:
         QVERIFY2(errors.contains("Unable to write to " + w.path("vellumar.ini")),
                  qPrintable(errors));
         const QString path = errors.section("they are kept in ", 1).section('\n', 0, 0);
-        std::vector<std::string> cards = unsaved(path.toStdString());
+        std::vector<std::string> cards = deckcards(path.toStdString());
         std::sort(cards.begin(), cards.end());
         QCOMPARE(cards, (std::vector<std::string>{card("Baker"), card("Clark"), card("Davis"),
                                                   card("Evans"), card("ZAdams")}));
-    }
-
-    // A signal while any window of a command is open: the typing on the card is saved (a new
-    // card completed) and the program ends, asking nothing.
-    void asignalendsthroughanyopenwindow_data() {
-        QTest::addColumn<QStringList>("actions");
-        QTest::addColumn<std::vector<std::string>>("saved");
-        const std::vector<std::string> edited = {card("Baker"), card("Clark"), card("Davis"),
-                                                 card("Evans"), card("ZAdams")};
-        const struct {
-            const char* window;
-            const char* keys;
-        } windows[] = {{"Set Font", "MF"},       {"Print Setup", "MS"},
-                       {"the label window", "PP"}, {"Return Address", "PR"},
-                       {"Modem Setup", "DM"},     {"the about box", "HA"}};
-        for (const auto& w : windows)
-            QTest::newRow(w.window) << QStringList{"type=Z", QString("menu=") + w.keys} << edited;
-        QTest::newRow("the box that asks to delete")
-            << QStringList{"realboxes", "type=Z", "menu=CD"} << edited;
-        QTest::newRow("the about box, entering a new card")
-            << QStringList{"add", "type=Newman", "menu=HA"}
-            << std::vector<std::string>{card("Adams"), card("Baker"), card("Clark"),
-                                        card("Davis"), card("Evans"), card("Newman")};
-    }
-
-    void asignalendsthroughanyopenwindow() {
-        QFETCH(QStringList, actions);
-        QFETCH(std::vector<std::string>, saved);
-        CardWindow w;
-        w.writedeck(fivecards);
-        Copy copy(w.dir(), actions);
-        QVERIFY(copy.ready());
-        copy.signal(SIGTERM);
-        QCOMPARE(copy.status(), 0);
-        QCOMPARE(copy.boxes(), QStringList{});
-        std::vector<std::string> deck = w.deckfile();
-        std::sort(deck.begin(), deck.end());
-        QCOMPARE(deck, saved);
-        QVERIFY(w.settings().find("LastCard=") != std::string::npos);
     }
 
     // The display goes away while the user types on a card and the modem dials: the card is
