@@ -1,0 +1,131 @@
+// Finding address books and talking to a real Radicale: the addresses allowed, the password
+// answered and refused, certificates that fail the check, a server that stops or freezes.
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/davclient.h"
+#include "platform/davdiscovery.h"
+#include "platform/davxml.h"
+#include "tests/support/radicale.h"
+
+using testsupport::Radicale;
+
+namespace {
+
+struct Found {
+    QList<platform::Book> books;
+    QString failure;
+};
+
+Found find(const QString& address, const QString& password = Radicale::password, int timeoutms = 30000) {
+    platform::DavClient client(Radicale::user, password, timeoutms);
+    Found found;
+    QEventLoop loop;
+    platform::findbooks(client, QUrl(address), [&](QList<platform::Book> b, QString f) {
+        found = {b, f};
+        loop.quit();
+    });
+    loop.exec();
+    return found;
+}
+
+QString names(const QList<platform::Book>& books) {
+    QStringList n;
+    for (const auto& b : books) n << b.name + "=" + b.url.path();
+    n.sort();
+    return n.join(", ");
+}
+
+}  // namespace
+
+class DavClientTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        if (!Radicale::available()) QSKIP("radicale is not installed");
+    }
+
+    void addresses() {
+        const struct {
+            const char* url;
+            bool allowed;
+            const char* says;
+        } cases[] = {
+            {"https://dav.example.org/", true, ""},
+            {"http://127.0.0.1:5232/", true, ""},
+            {"http://127.9.9.9/", true, ""},
+            {"http://localhost/", true, ""},
+            {"http://[::1]:8080/", true, ""},
+            {"http://dav.example.org/", false, "not encrypted"},
+            {"http://192.168.1.5/", false, "not encrypted"},
+            {"ftp://dav.example.org/", false, "not an https address"},
+            {"dav.example.org", false, "not a server address"},
+        };
+        for (const auto& c : cases) {
+            QString reason;
+            QCOMPARE(platform::allowedaddress(QUrl(c.url), reason), c.allowed);
+            QVERIFY2(reason.contains(c.says), qPrintable(reason));
+        }
+    }
+
+    void findsthebooks() {
+        Radicale server;
+        server.makebook("family", "Family");
+        const QString root = QString::fromStdString(server.base());
+        // From the server's address: its well-known place, the principal, the home.
+        Found one = find(root);
+        QVERIFY2(one.failure.isEmpty(), qPrintable(one.failure));
+        QCOMPARE(names(one.books), QString("Family=/alice/family/"));
+        server.makebook("work", "Work");
+        QCOMPARE(names(find(root + "/").books), QString("Family=/alice/family/, Work=/alice/work/"));
+        // The address of a book is that book.
+        QCOMPARE(names(find(root + "/alice/work/").books), QString("Work=/alice/work/"));
+    }
+
+    void failurestold() {
+        Radicale server;
+        const QString root = QString::fromStdString(server.base());
+        Found f = find(root, "wrong");
+        QVERIFY(f.books.isEmpty());
+        QVERIFY2(f.failure.contains("refused the user name or password"), qPrintable(f.failure));
+        QVERIFY(!f.failure.contains("wrong"));
+        f = find(root);
+        QVERIFY2(f.failure.contains("No address book was found"), qPrintable(f.failure));
+
+        server.freeze();
+        f = find(root, Radicale::password, 1000);
+        QVERIFY2(f.failure.contains("did not answer within 1 seconds"), qPrintable(f.failure));
+        server.thaw();
+        server.stop();
+        f = find(root);
+        QVERIFY2(f.failure.contains("does not answer"), qPrintable(f.failure));
+    }
+
+    void certificatesthatfailarerefused() {
+        Radicale server(true);
+        const Found f = find(QString::fromStdString(server.base()));
+        QVERIFY(f.books.isEmpty());
+        QVERIFY2(f.failure.contains("not safe") && f.failure.contains("self-signed"),
+                 qPrintable(f.failure));
+    }
+
+    void malformedanswers() {
+        const char* cases[] = {
+            "",
+            "<html><body>Welcome</body></html>",
+            "<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\"><response><href>/a</href>",
+            "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\"><D:response></D:multistatus>",
+        };
+        for (const char* body : cases) {
+            QString problem;
+            QVERIFY(!platform::davxml::parse(body, problem));
+            QVERIFY(!problem.isEmpty());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(DavClientTest)
+#include "davclient_test.moc"
