@@ -2,14 +2,19 @@
 #include <QApplication>
 #include <csignal>
 #include <filesystem>
+#include <iostream>
 #include <utility>
 
 #include "platform/endsignals.h"
 #include "platform/paintthread.h"
+#include "platform/synccommand.h"
 #include "platform/warningbox.h"
 #include "windows/Main.h"
 
 int main(int argc, char** argv) {
+    // --sync needs no window and no display.
+    if (platform::syncwanted(argc, argv))
+        return platform::synccommand(argc, argv, std::cin, std::cout, std::cerr);
     QApplication app(argc, argv);
     platform::startpaintthread();
     // A file size limit must fail a save with an error, not end the program with the cards.

@@ -311,7 +311,7 @@ void removetemporaries(const std::filesystem::path& dir, const std::vector<std::
 }  // namespace
 
 void removeleftovers(const std::filesystem::path& dir) {
-    removetemporaries(dir, {deckfilename, backupfilename, settingsfilename});
+    removetemporaries(dir, {deckfilename, backupfilename, settingsfilename, syncstatefilename});
     // A linked deck's or settings file's new versions are written beside its target. Another
     // program with a link to the same target could be writing there: its write then fails and
     // says so, and loses nothing.

@@ -13,6 +13,8 @@ namespace deck {
 
 inline constexpr const char* deckfilename = "vellumar.db";
 inline constexpr const char* backupfilename = "vellumar.bak";
+// Which card is tied to which contact of the address book it is synchronised with.
+inline constexpr const char* syncstatefilename = "vellumar.sync";
 // A deck file that loaded only in part is kept as vellumar.db.damaged-YYYYMMDD-HHMMSS.
 inline constexpr const char* damagedprefix = "vellumar.db.damaged-";
 // Cards that could not be saved when the program had to end are kept as

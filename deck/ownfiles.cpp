@@ -24,7 +24,7 @@ std::filesystem::path resolved(const std::filesystem::path& path) {
 
 // A name of the program's own in the deck's directory.
 bool ownname(std::string_view name) {
-    for (const char* own : {deckfilename, backupfilename, settingsfilename}) {
+    for (const char* own : {deckfilename, backupfilename, settingsfilename, syncstatefilename}) {
         const std::string_view o(own);
         if (name == o || (name.starts_with(o) && name.substr(o.size()).starts_with(".new-")))
             return true;

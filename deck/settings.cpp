@@ -156,4 +156,16 @@ void writereturnaddress(const std::string& path, const std::array<std::string, 4
     ProfileFile(path).write(writes);
 }
 
+SyncAccount readsyncaccount(const std::string& path) {
+    const ProfileText text = ProfileFile(path).read();
+    return {text.ReadString("Sync", "URL", ""), text.ReadString("Sync", "User", "")};
+}
+
+void writesyncaccount(const std::string& path, const SyncAccount& account) {
+    ProfileWrites writes;
+    writes.WriteString("Sync", "URL", account.url);
+    writes.WriteString("Sync", "User", account.user);
+    ProfileFile(path).write(writes);
+}
+
 }  // namespace deck

@@ -85,4 +85,13 @@ void writeport(const std::string& path, std::string_view port);
 // Return Address/Line 1 to Line 4, written by the return address window.
 void writereturnaddress(const std::string& path, const std::array<std::string, 4>& lines);
 
+// Sync/URL and Sync/User: the address book the deck is synchronised with and the user's name
+// there. The password is never here.
+struct SyncAccount {
+    std::string url;
+    std::string user;
+};
+SyncAccount readsyncaccount(const std::string& path);
+void writesyncaccount(const std::string& path, const SyncAccount& account);
+
 }  // namespace deck

@@ -11,11 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "deck/deckfile.h"
 #include "sync/syncstate.h"
 
 namespace cardsync {
 
-inline constexpr const char* statefilename = "vellumar.sync";
+inline constexpr const char* statefilename = deck::syncstatefilename;
 
 std::string statebytes(const SyncState& state);
 

@@ -274,6 +274,9 @@ void TForm1::buildmenus() {
     Cards1->addSeparator();
     ImportMSCardFile1 = item(Cards1, "ImportMSCardFile1", "&Import MS Card File");
 
+    Cards1->addSeparator();
+    Synchronize1 = item(Cards1, "Synchronize1", "S&ynchronize\u2026");
+
     Edit1 = menu("Edit1", "&Edit");
     Cut1 = item(Edit1, "Cut1", "Cu&t");
     Copy1 = item(Edit1, "Copy1", "&Copy");
@@ -326,6 +329,8 @@ void TForm1::connecthandlers() {
     connect(CompleteEntry1, &QAction::triggered, this, &TForm1::CompleteEntry1Click);
     connect(Abort1, &QAction::triggered, this, &TForm1::Abort1Click);
     connect(ImportMSCardFile1, &QAction::triggered, this, &TForm1::ImportMSCardFile1Click);
+
+    connect(Synchronize1, &QAction::triggered, this, &TForm1::Synchronize1Click);
     connect(Cut1, &QAction::triggered, this, &TForm1::SpeedButton6Click);
     connect(Copy1, &QAction::triggered, this, &TForm1::SpeedButton7Click);
     connect(Paste1, &QAction::triggered, this, &TForm1::SpeedButton8Click);

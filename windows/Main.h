@@ -42,6 +42,7 @@ class HelpWindow;
 }  // namespace platform
 
 class CardNotebook;
+class DeckSync;
 class TAboutBox1;
 class TForm2;
 class TForm3;
@@ -110,6 +111,10 @@ public:
     // Import.
     void ImportMSCardFile1Click();
 
+    // Synchronisation with an address book.
+    void Synchronize1Click();
+    DeckSync& decksync();
+
     // Clipboard.
     void SpeedButton6Click();  // Cut
     void SpeedButton7Click();  // Copy
@@ -174,6 +179,7 @@ public:
     QAction *Setfont1, *Print1, *PrintSetup1, *AlwaysonTop1, *Exit1;
     QMenu* Cards1;
     QAction *Add1, *Delete1, *CompleteEntry1, *Abort1, *Search1, *List1, *ImportMSCardFile1;
+    QAction* Synchronize1;
     QMenu* Edit1;
     QAction *Cut1, *Copy1, *Paste1;
     QMenu* Dial1;
@@ -215,6 +221,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    friend class DeckSync;
     std::vector<QObject*> entrycontrols() const;
     void buildcontrols();
     void buildmenus();
@@ -281,6 +288,8 @@ private:
     TForm12* dialer_ = nullptr;
     TForm13* modemsetup_ = nullptr;
     TAboutBox1* aboutbox_ = nullptr;
+    DeckSync* decksync_ = nullptr;
+    bool partialload_ = false;  // the deck loaded only in part at start-up
 };
 
 extern TForm1* Form1;

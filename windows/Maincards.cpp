@@ -207,6 +207,7 @@ void TForm1::Delete1Click() {
                    "Are you sure you want to delete this card:\n" + Memo1->firstdisplayedline(),
                    Buttons::yesno, 15) == Answer::yes) {
         table.deckchanged = true;
+        decksync().deleted(table.card(table.curcard));
         table.removecard(table.curcard);
         if (table.curcard > table.numcards) table.curcard = table.numcards;
         if (table.numcards > 0) {
@@ -235,7 +236,8 @@ std::vector<QObject*> TForm1::entrycontrols() const {
                                       List1,
                                       Print2->menuAction(),
                                       Dial1->menuAction(),
-                                      ImportMSCardFile1};
+                                      ImportMSCardFile1,
+                                      Synchronize1};
     for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14})
         controls.push_back(SpeedButton[static_cast<std::size_t>(n)]);
     return controls;
@@ -278,8 +280,11 @@ bool TForm1::commitedit() {
     }
     if (!Memo1->modified()) return false;
     table.cards[0] = deck::committedcard(Memo1->cardtext());
+    // The synchronisation follows the card from its old text to its new one.
+    const std::string before(table.iscard(table.curcard) ? table.card(table.curcard) : "");
     if (table.iscard(table.curcard)) table.removecard(table.curcard);
     table.insertcard();
+    decksync().edited(before, table.card(table.curcard));
     table.deckchanged = true;
     return true;
 }

@@ -87,6 +87,7 @@ void TForm1::savefailed(const deck::SaveReport&) {
 }
 
 void TForm1::savesucceeded() {
+    decksync().decksaved();
     savefailure_.clear();
     untoldfailure_.clear();
     setWindowTitle(title);

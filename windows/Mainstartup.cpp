@@ -128,6 +128,7 @@ bool TForm1::takedeck() {
     }
     read.table.countchanged = std::move(table.countchanged);  // the window's own hook stays
     table = std::move(read.table);
+    partialload_ = loaded.partial();
     reportload(loaded);
     return true;
 }
