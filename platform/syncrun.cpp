@@ -26,16 +26,20 @@ DavClient::Headers with(DavClient::Headers h, QByteArray name, QByteArray value)
 
 SyncRun::SyncRun(DavClient& client, SyncJob job, QObject* parent)
     : QObject(parent), client_(client), job_(std::move(job)) {
-    bookpath_ = job_.book.path(QUrl::FullyEncoded);
+    bookpath_ = job_.book.path(QUrl::FullyDecoded);
     if (!bookpath_.endsWith('/')) bookpath_ += '/';
 }
 
+// Servers spell the same path with more or fewer of its characters percent-encoded: paths are
+// compared and kept decoded, and encoded again for each request.
 QString SyncRun::normal(const QString& href) const {
-    return job_.book.resolved(QUrl::fromEncoded(href.toUtf8())).path(QUrl::FullyEncoded);
+    return job_.book.resolved(QUrl::fromEncoded(href.toUtf8())).path(QUrl::FullyDecoded);
 }
 
 QUrl SyncRun::target(const std::string& href) const {
-    return job_.book.resolved(QUrl::fromEncoded(utf8(href)));
+    QUrl url = job_.book;
+    url.setPath(QString::fromStdString(href), QUrl::DecodedMode);
+    return url;
 }
 
 void SyncRun::start() {
@@ -127,9 +131,12 @@ void SyncRun::listed(cardsync::Listing listing) {
 void SyncRun::fetchnext() {
     while (!stopping_ && inflight_ < parallel && fetched_at_ < fetching_.size()) {
         const QStringList hrefs = fetching_.mid(fetched_at_, batch);
+        QStringList encoded;
+        for (const QString& href : hrefs)
+            encoded << target(href.toStdString()).path(QUrl::FullyEncoded);
         fetched_at_ += static_cast<int>(hrefs.size());
         ++inflight_;
-        client_.send("REPORT", job_.book, davxml::multiget(hrefs), with(xml, "Depth", "1"),
+        client_.send("REPORT", job_.book, davxml::multiget(encoded), with(xml, "Depth", "1"),
                      [this, hrefs](const DavReply& r) {
                          --inflight_;
                          QString problem;

@@ -1,5 +1,6 @@
 #include "sync/merge.h"
 
+#include <cctype>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -41,6 +42,16 @@ struct Remote {
     const Fetched* fetched = nullptr;
     Conversion::Read read;
 };
+
+// The name a new contact gets on the server: its UID, in the characters every server keeps as
+// they are ("urn:uuid:" and the like dropped).
+std::string resourcename(std::string_view uid) {
+    if (uid.starts_with("urn:uuid:")) uid.remove_prefix(9);
+    std::string name;
+    for (const char c : uid)
+        name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ? c : '-';
+    return name + ".vcf";
+}
 
 }  // namespace
 
@@ -323,7 +334,7 @@ Plan decide(const SyncState& state, const std::vector<std::string>& deck, const 
                         ? occurrence[static_cast<std::size_t>(card.deckindex)]
                         : 1;
             uid = conversion.uidofcard(card.text, n);
-            href = bookpath + uid + ".vcf";
+            href = bookpath + resourcename(uid);
             if (const auto a = arrivalbyhref.find(href);
                 a != arrivalbyhref.end() && card.conflict < 0 && card.deckindex >= 0) {
                 // Sent before, and changed on the server since.
@@ -341,7 +352,7 @@ Plan decide(const SyncState& state, const std::vector<std::string>& deck, const 
             }
             while (hrefs.contains(href)) {
                 uid = conversion.uidofcard(card.text, ++n);
-                href = bookpath + uid + ".vcf";
+                href = bookpath + resourcename(uid);
             }
         }
         hrefs.insert(href);

@@ -12,6 +12,7 @@
 #include "platform/guardedtabbar.h"
 #include "platform/warningbox.h"
 #include "windows/cardnotebook.h"
+#include "windows/decksync.h"
 
 namespace {
 

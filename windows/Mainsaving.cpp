@@ -16,6 +16,7 @@
 #include "platform/warningbox.h"
 #include "windows/Dialer.h"
 #include "windows/Main.h"
+#include "windows/decksync.h"
 
 namespace {
 
