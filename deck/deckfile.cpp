@@ -264,7 +264,12 @@ bool keeppending(CardTable& table, const std::filesystem::path& dir, int& err) {
 
 }  // namespace
 
-LoadReport loadcards(CardTable& table, const std::filesystem::path& dir) {
+namespace {
+
+// Fills the table from the deck file; `bytes` are the file as read, in the block `owner` keeps
+// alive, which the cards point into.
+LoadReport readdeckfile(CardTable& table, const std::filesystem::path& dir,
+                        std::shared_ptr<const void>& owner, std::string_view& bytes) {
     const std::filesystem::path file = dir / deckfilename;
     table.release();
     table.tokeep.clear();
@@ -288,12 +293,21 @@ LoadReport loadcards(CardTable& table, const std::filesystem::path& dir) {
         report.reason = errnotext(readerr);
         return report;
     }
-    std::shared_ptr<const void> owner(std::move(block));
-    const std::string_view bytes(static_cast<const char*>(owner.get()), size);
+    owner = std::shared_ptr<const void>(std::move(block));
+    bytes = std::string_view(static_cast<const char*>(owner.get()), size);
     LoadReport report = loaddeck(table, owner, bytes);
     if (!whole && report.damage.empty())
         report.damage =
             "reading stopped at byte " + std::to_string(size) + ": " + errnotext(readerr);
+    return report;
+}
+
+}  // namespace
+
+LoadReport loadcards(CardTable& table, const std::filesystem::path& dir) {
+    std::shared_ptr<const void> owner;
+    std::string_view bytes;
+    LoadReport report = readdeckfile(table, dir, owner, bytes);
     if (report.partial()) {
         int err = 0;
         report.kept = keepdamaged(dir, bytes, err);
@@ -303,6 +317,12 @@ LoadReport loadcards(CardTable& table, const std::filesystem::path& dir) {
         }
     }
     return report;
+}
+
+LoadReport readcards(CardTable& table, const std::filesystem::path& dir) {
+    std::shared_ptr<const void> owner;
+    std::string_view bytes;
+    return readdeckfile(table, dir, owner, bytes);
 }
 
 LoadReport loaddeck(CardTable& table, std::shared_ptr<const void> owner, std::string_view bytes) {
@@ -454,6 +474,69 @@ void removeleftovers(const std::filesystem::path& dir) {
         if (followlinks(dir / linked, target, err) && parentof(target) != dir)
             removetemporaries(parentof(target), {target.filename().string()});
     }
+}
+
+SaveReport replacefile(const std::filesystem::path& file, std::string_view bytes,
+                       const std::filesystem::path& deckdir) {
+    std::filesystem::path target;
+    int err = 0;
+    if (!followlinks(file, target, err)) return failure(file, errnotext(err));
+    struct stat old {};
+    const bool exists = stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) return failure(target, notafile(old.st_mode));
+    std::string temp;
+    const int fd = createtemp(target, temp);
+    if (fd < 0) return failure(target, errnotext(errno));
+    // A file made anew may be read by no one the deck keeps out.
+    struct stat made {}, deck {};
+    mode_t mode = exists ? old.st_mode & 07777 : 0;
+    if (!exists && fstat(fd, &made) == 0) {
+        mode = made.st_mode & 07777;
+        if (stat((deckdir / deckfilename).c_str(), &deck) == 0) mode &= deck.st_mode | 0600;
+    }
+    bool ok = fchmod(fd, mode) == 0 && writeall(fd, bytes) && fsync(fd) == 0;
+    err = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        return failure(target, errnotext(err));
+    }
+    const std::filesystem::path parent = parentof(target);
+    if (!syncdir(parent)) return failure(parent.empty() ? "." : parent, errnotext(errno));
+    return {};
+}
+
+bool iskeptfile(const std::filesystem::path& file, const std::filesystem::path& dir) {
+    std::filesystem::path target;
+    int err = 0;
+    if (!followlinks(file, target, err)) target = file;
+    struct stat st {};
+    const bool exists = stat(target.c_str(), &st) == 0;
+    for (const char* name : {deckfilename, backupfilename, settingsfilename}) {
+        struct stat kept {};
+        if (exists && stat((dir / name).c_str(), &kept) == 0 && kept.st_dev == st.st_dev &&
+            kept.st_ino == st.st_ino)
+            return true;
+    }
+    // By its name in the deck's directory: a file the program keeps there, or one that it is
+    // about to make (a kept damaged deck, a temporary file of a save).
+    struct stat here {}, parent {};
+    const std::filesystem::path folder = parentof(target);
+    if (stat(dir.empty() ? "." : dir.c_str(), &here) != 0 ||
+        stat(folder.empty() ? "." : folder.c_str(), &parent) != 0 ||
+        here.st_dev != parent.st_dev || here.st_ino != parent.st_ino)
+        return false;
+    const std::string name = target.filename().string();
+    for (const char* kept : {deckfilename, backupfilename, settingsfilename})
+        if (name == kept || name.starts_with(std::string(kept) + ".")) return true;
+    return false;
 }
 
 }  // namespace deck
