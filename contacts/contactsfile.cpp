@@ -8,6 +8,7 @@
 #include "contacts/vcardwriter.h"
 #include "deck/cardorder.h"
 #include "deck/cardtable.h"
+#include "import/bytesource.h"
 
 namespace contacts {
 
@@ -37,6 +38,28 @@ std::variant<std::vector<ContactResult>, std::string> readcontacts(std::string_v
 }
 
 }  // namespace
+
+FileBytes readcontactsfile(const std::string& name) {
+    FileBytes file;
+    cardimport::OpenedFile opened = cardimport::openfile(name);
+    if (!opened.source) {
+        file.missing = opened.missing;
+        file.reason = opened.reason;
+        return file;
+    }
+    const std::uint64_t size = opened.source->size();
+    if (size > maxfilesize) {
+        file.reason = "it is too large for a contacts file (" + std::to_string(size) + " bytes)";
+        return file;
+    }
+    file.bytes.resize(static_cast<std::size_t>(size));
+    if (!opened.source->read(0, file.bytes)) {
+        file.reason = opened.source->error();
+        return file;
+    }
+    file.ok = true;
+    return file;
+}
 
 std::variant<std::vector<ImportResult>, std::string> importcards(std::string_view file,
                                                                  std::string_view name) {

@@ -21,6 +21,18 @@ namespace contacts {
 // large, but not this large.
 inline constexpr std::size_t maxfilesize = 256u << 20;
 
+// A whole contacts file, or why it cannot be read.
+struct FileBytes {
+    bool ok = false;
+    bool missing = false;  // there is no file of that name
+    std::string bytes;
+    std::string reason;
+};
+
+// Reads the file `name` (as given, relative to the current directory): a regular file only, of
+// at most maxfilesize bytes.
+FileBytes readcontactsfile(const std::string& name);
+
 // A card an import offers, or a contact that gives none.
 using ImportResult = std::variant<ComposedCard, BrokenContact>;
 

@@ -534,8 +534,9 @@ bool iskeptfile(const std::filesystem::path& file, const std::filesystem::path& 
         here.st_dev != parent.st_dev || here.st_ino != parent.st_ino)
         return false;
     const std::string name = target.filename().string();
+    if (name.starts_with(damagedprefix)) return true;
     for (const char* kept : {deckfilename, backupfilename, settingsfilename})
-        if (name == kept || name.starts_with(std::string(kept) + ".")) return true;
+        if (name == kept || name.starts_with(std::string(kept) + ".new-")) return true;
     return false;
 }
 
