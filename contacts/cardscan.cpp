@@ -129,6 +129,18 @@ bool matchesdigits(std::string_view s, std::initializer_list<int> groups, char s
     return pos == s.size();
 }
 
+constexpr std::size_t npos = std::string_view::npos;
+
+// The first "(" in line[from, to) that is not closed before `to`.
+std::size_t unclosed(std::string_view line, std::size_t from, std::size_t to) {
+    std::vector<std::size_t> open;
+    for (std::size_t k = from; k < to; ++k) {
+        if (line[k] == '(') open.push_back(k);
+        if (line[k] == ')' && !open.empty()) open.pop_back();
+    }
+    return open.empty() ? npos : open.front();
+}
+
 // A date ("12.05.1970", "1970-05-12") or a ZIP+4 code ("62704-1234") looks like a number.
 bool isnotanumber(std::string_view s) {
     if (matchesdigits(s, {5, 4}, '-') || matchesdigits(s, {4, 2, 2}, '-')) return true;
@@ -183,9 +195,14 @@ void findnumbers(std::string_view line, std::vector<Span>& spans) {
                 break;
             j = gap;
         }
-        if (end < line.size() && line[end] == ')' && line.substr(i, end - i).find('(') !=
-                                                          std::string_view::npos)
-            ++end;
+        // A parenthesis opened inside the number and not closed ends it: "555-0199 (24 hours)".
+        if (end < line.size() && line[end] == ')' && unclosed(line, i, end) != npos) ++end;
+        if (const std::size_t open = unclosed(line, i, end); open != npos && open > i) {
+            end = open;
+            while (end > i && !isdigit(line[end - 1])) --end;
+            digits = static_cast<int>(std::count_if(line.begin() + static_cast<long>(i),
+                                                    line.begin() + static_cast<long>(end), isdigit));
+        }
         const std::string_view text = line.substr(i, end - i);
         if (digits >= 7 && digits <= 15 && !isnotanumber(text) &&
             !(end < line.size() && isasciiletter(line[end]) &&

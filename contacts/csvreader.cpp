@@ -356,24 +356,25 @@ std::string lf(std::string_view s) {
     return out;
 }
 
-// What the columns of this writer carry of a contact: the card counts only while those are
-// as the card gives them.
-Contact csvfields(Contact c) {
+// What the columns of this writer carry of a contact, as the reader takes a field (its
+// blanks around it dropped): the card counts only while those are as the card gives them.
+Contact csvfields(const Contact& c) {
+    auto field = [](const std::string& s) { return std::string(trimmed(s)); };
     Contact kept;
-    kept.fn = std::move(c.fn);
-    kept.given = std::move(c.given);
-    kept.family = std::move(c.family);
-    for (Typed& t : c.phones) kept.phones.push_back({std::move(t.value), t.kinds, {}});
-    for (Typed& t : c.emails) kept.emails.push_back({std::move(t.value), t.kinds, {}});
-    kept.urls = std::move(c.urls);
-    for (Address& a : c.addresses) {
+    kept.fn = field(c.fn);
+    kept.given = field(c.given);
+    kept.family = field(c.family);
+    for (const Typed& t : c.phones) kept.phones.push_back({field(t.value), t.kinds, {}});
+    for (const Typed& t : c.emails) kept.emails.push_back({field(t.value), t.kinds, {}});
+    for (const std::string& url : c.urls) kept.urls.push_back(field(url));
+    for (const Address& a : c.addresses) {
         Address parts;
-        parts.street = std::move(a.street);
-        parts.locality = std::move(a.locality);
-        parts.region = std::move(a.region);
-        parts.postalcode = std::move(a.postalcode);
-        parts.country = std::move(a.country);
-        kept.addresses.push_back(std::move(parts));
+        parts.street = field(a.street);
+        parts.locality = field(a.locality);
+        parts.region = field(a.region);
+        parts.postalcode = field(a.postalcode);
+        parts.country = field(a.country);
+        if (parts != Address{}) kept.addresses.push_back(std::move(parts));
     }
     return kept;
 }
