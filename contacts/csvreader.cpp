@@ -274,7 +274,10 @@ Column columnof(std::string_view name) {
     for (const Named& n : namedcolumns)
         if (key == n.key) return {n.role, n.kinds, {}, Part::street};
     const std::string_view bare = withoutdigits(key);
-    if (contains(key, "email")) return {Role::email, kindsofprefix(key) & (home | work), {}, {}};
+    // "E-mail Display Name" and "E-mail Type" ("SMTP") name no address.
+    if (contains(key, "email") && !contains(key, "displayname") && !bare.ends_with("type"))
+        return {Role::email, kindsofprefix(key) & (home | work), {}, {}};
+    if (contains(key, "email")) return c;
     if (bare.ends_with("phone") || bare.ends_with("telephone") || bare.ends_with("phonenumber") ||
         bare.ends_with("fax"))
         return {Role::phone, kindsofprefix(key), {}, Part::street};
