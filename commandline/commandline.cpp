@@ -22,12 +22,14 @@ enum class Command { none, exportcards, importcards, query, help, version };
 struct Arguments {
     Command command = Command::none;
     std::string value;
+    std::string format;  // of an export: "vcard3", "vcard4" or "csv"; else by the ending
     std::string problem;  // the arguments ask for nothing this program does
 };
 
 constexpr std::string_view usage =
     "Usage: vellumar                  the card window\n"
     "       vellumar --export FILE    every card to FILE: vCard 3.0 (.vcf) or CSV (.csv)\n"
+    "                [--format vcard3|vcard4|csv]  the type, whatever the ending\n"
     "       vellumar --import FILE    every contact of a vCard or CSV file into the deck\n"
     "       vellumar --query TEXT     the e-mail addresses of the cards that hold TEXT\n"
     "The deck is vellumar.db in the current directory.\n";
@@ -47,6 +49,17 @@ Arguments parse(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         std::string_view name = arg.substr(0, arg.find('='));
+        if (name == "--format") {
+            if (name.size() < arg.size())
+                a.format = arg.substr(name.size() + 1);
+            else if (i + 1 < argc)
+                a.format = argv[++i];
+            if (a.format != "vcard3" && a.format != "vcard4" && a.format != "csv") {
+                a.problem = "--format is vcard3, vcard4 or csv";
+                return a;
+            }
+            continue;
+        }
         const Command c = commandof(name);
         if (c == Command::none) continue;  // the toolkit's own options, for the window
         if (a.command != Command::none) {
@@ -67,6 +80,8 @@ Arguments parse(int argc, char** argv) {
         if (a.value.empty()) a.problem = std::string(name) + " needs " +
                                          (c == Command::query ? "a text" : "a file name");
     }
+    if (!a.format.empty() && a.command != Command::exportcards && a.problem.empty())
+        a.problem = "--format goes with --export";
     return a;
 }
 
@@ -101,11 +116,15 @@ bool readdeck(deck::CardTable& table, bool keep, std::ostream& err, bool& damage
     return true;
 }
 
-int exportcards(const std::string& file, std::ostream& out, std::ostream& err) {
-    const std::optional<contacts::ExportType> type = contacts::typeofname(file);
+int exportcards(const std::string& file, const std::string& format, std::ostream& out,
+                std::ostream& err) {
+    std::optional<contacts::ExportType> type = contacts::typeofname(file);
+    if (format == "vcard3") type = contacts::ExportType::vcard30;
+    if (format == "vcard4") type = contacts::ExportType::vcard40;
+    if (format == "csv") type = contacts::ExportType::csv;
     if (!type) {
         err << "vellumar: name the export " << file << ".vcf (vCard 3.0) or " << file
-            << ".csv (CSV): its ending gives its type\n";
+            << ".csv (CSV), or give --format\n";
         return 2;
     }
     if (deck::iskeptfile(file)) {
@@ -154,7 +173,8 @@ int importcards(const std::string& file, std::ostream& out, std::ostream& err) {
     bool damaged = false;
     if (!readdeck(table, true, err, damaged)) return 1;
 
-    std::unordered_set<std::string_view> held;  // the cards' texts, to skip what is there
+    // The deck's cards before the import: a file may hold the same contact twice, as a deck may.
+    std::unordered_set<std::string_view> held;
     for (int k = 1; k <= table.numcards; ++k) held.insert(table.card(k));
     std::vector<deck::CardText> added;
     std::size_t duplicates = 0, leftout = 0, unreadable = 0, cut = 0, replaced = 0;
@@ -181,7 +201,6 @@ int importcards(const std::string& file, std::ostream& out, std::ostream& err) {
         cut += card.cut;
         replaced += card.replaced;
         added.emplace_back(std::move(card.text));
-        held.insert(added.back().view());
     }
     const std::size_t count = added.size();
     if (count > 0) {
@@ -234,7 +253,8 @@ int query(const std::string& text, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 bool wanted(int argc, char** argv) {
-    return parse(argc, argv).command != Command::none;
+    const Arguments a = parse(argc, argv);
+    return a.command != Command::none || !a.problem.empty();
 }
 
 int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
@@ -244,7 +264,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 2;
     }
     switch (a.command) {
-        case Command::exportcards: return exportcards(a.value, out, err);
+        case Command::exportcards: return exportcards(a.value, a.format, out, err);
         case Command::importcards: return importcards(a.value, out, err);
         case Command::query: return query(a.value, out, err);
         case Command::help: out << usage; return 0;

@@ -1,7 +1,8 @@
 // The commands that run without a window, for scripts and mail programs, in the current
 // directory like the program:
 //
-//   vellumar --export FILE   every card to FILE: vCard 3.0 for .vcf, CSV for .csv
+//   vellumar --export FILE   every card to FILE: vCard 3.0 for .vcf, CSV for .csv, or the type
+//            [--format vcard3|vcard4|csv]
 //   vellumar --import FILE   every contact of a vCard or CSV file added to the deck, no review;
 //                            cards the deck holds already are skipped. Refused while Vellumar
 //                            has the deck open.
