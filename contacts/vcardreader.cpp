@@ -567,6 +567,8 @@ std::variant<std::vector<ContactResult>, std::string> readvcards(std::string_vie
                     logical.append(physical.substr(1));
             }
             line = logical;
+            p = Property{};  // what it holds pointed into the line before it grew
+            p.line = number;
             parseproperty(line, p);
         }
         if (!current) {

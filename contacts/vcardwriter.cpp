@@ -189,10 +189,9 @@ void appendvcard(std::string& out, std::string_view card, VcardVersion version,
         appendescaped(email, t.value, Escape::text);
         lines.end();
     }
-    for (const std::string& url : c.urls) {
-        lines.begin("URL:").append(url);  // a URI, not text: nothing in it is escaped
-        lines.end();
-    }
+    // A URI is not text, but readers unescape it as text: a backslash or a comma in it is
+    // escaped all the same.
+    for (const std::string& url : c.urls) lines.text("URL", url);
     lines.text("NOTE", c.note);
     lines.text("X-VELLUMAR-CARD", utf8of1252(card), Escape::exact);
     out += "END:VCARD\r\n";
