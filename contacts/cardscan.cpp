@@ -263,8 +263,9 @@ std::string_view trimlabel(std::string_view s) {
 // Every item holds a digit, an "@", a dot or the slash of "http://": most lines of a card that
 // hold none are passed at once.
 bool mayhaveitems(std::string_view line) {
-    static constexpr CharSet marks("0123456789@./");
-    return marks.find(line) != std::string_view::npos;
+    return std::any_of(line.begin(), line.end(), [](char c) {
+        return isdigit(c) || c == '@' || c == '.' || c == '/';
+    });
 }
 
 std::vector<Span> spansofline(std::string_view line) {

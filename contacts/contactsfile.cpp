@@ -1,6 +1,6 @@
 #include "contacts/contactsfile.h"
 
-#include <unordered_map>
+#include <algorithm>
 
 #include "contacts/csvreader.h"
 #include "contacts/csvwriter.h"
@@ -112,10 +112,15 @@ std::string exportbytes(const deck::CardTable& table, ExportType type) {
     std::size_t size = 0;
     for (int k = 1; k <= table.numcards; ++k) size += table.card(k).size();
     out.reserve(size * 3 + static_cast<std::size_t>(table.numcards) * 400);
-    std::unordered_map<std::string_view, int> seen;  // cards of the same text
+    // Cards of the same text stand together, among the cards equal to them in the order.
+    std::vector<std::pair<std::string_view, int>> equal;
     for (int k = 1; k <= table.numcards; ++k) {
         const std::string_view card = table.card(k);
-        appendvcard(out, card, version, carduid(card, ++seen[card]));
+        if (k > 1 && deck::comparecards(card, table.card(k - 1)) != 0) equal.clear();
+        auto same = std::find_if(equal.begin(), equal.end(),
+                                 [&](const auto& e) { return e.first == card; });
+        if (same == equal.end()) same = equal.insert(equal.end(), {card, 0});
+        appendvcard(out, card, version, carduid(card, ++same->second));
     }
     return out;
 }

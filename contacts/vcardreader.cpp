@@ -7,7 +7,9 @@
 
 #include "contacts/cardcontact.h"
 #include "contacts/charset.h"
+#include "contacts/texthash.h"
 #include "contacts/utf8.h"
+#include "contacts/vcardwriter.h"
 #include "deck/cardorder.h"
 
 namespace contacts {
@@ -80,7 +82,7 @@ struct Param {
 
 struct Property {
     std::string_view group, name, value;
-    std::array<Param, 16> params;
+    std::array<Param, 12> params;
     std::size_t nparams = 0;
     int line = 0;
 
@@ -110,6 +112,8 @@ bool isnamechar(char c) {
 
 // [group "."] name *(";" param) ":" value
 bool parseproperty(std::string_view line, Property& p) {
+    p.group = p.name = p.value = {};
+    p.nparams = 0;
     std::size_t i = 0;
     auto name = [&] {
         const std::size_t begin = i;
@@ -338,7 +342,16 @@ std::string joinnonempty(const std::vector<std::string>& parts, const char* betw
     return out;
 }
 
-// One contact as its properties come.
+bool isfield(std::string_view name) {
+    for (const char* field : {"FN", "N", "ORG", "TITLE", "ADR", "LABEL", "TEL", "EMAIL", "URL",
+                              "NOTE", "X-ABLABEL"})
+        if (same(name, field)) return true;
+    return false;
+}
+
+// One contact as its properties come. Its fields are read when it is finished, and only when
+// the card it carries cannot stand for them: a vCard this program wrote, unchanged, carries the
+// hash of its field lines, and gives its card at once.
 class ContactBuilder {
 public:
     explicit ContactBuilder(int firstline) : firstline_(firstline) {}
@@ -346,18 +359,31 @@ public:
     int firstline() const { return firstline_; }
     const std::string& name() const { return contact_.fn; }
 
-    // False, with the reason, when the property's value cannot be read.
-    bool take(const Property& p, std::string& problem);
-    Contact finish();
+    // A property of the contact, on `line` as unfolded.
+    void add(const Property& p, std::string_view line);
+    ContactResult finish();
 
 private:
+    // False, with the reason, when the property's value cannot be read.
+    bool take(const Property& p, std::string& problem);
     std::optional<std::string> decoded(const Property& p, std::string& problem) const;
     std::vector<std::string> values(const Property& p, bool split, std::string& problem,
                                     bool& ok) const;
 
+    struct Kept {
+        std::size_t offset, size;
+        int line;
+    };
+
     int firstline_;
     bool version21_ = false;
     Contact contact_;
+    std::string keptlines_;  // the field lines, one after the other
+    std::vector<Kept> kept_;
+    LinesHash fields_;
+    std::string fieldshash_;  // as X-VELLUMAR-CARD gives it
+    std::uint64_t cardvalue_ = 0;
+    std::string problem_;     // a value that could not be read
     std::map<std::string, std::string, std::less<>> grouplabels_;
     std::vector<std::string> phonegroups_, emailgroups_;
 };
@@ -476,7 +502,45 @@ bool ContactBuilder::take(const Property& p, std::string& problem) {
     return true;
 }
 
-Contact ContactBuilder::finish() {
+void ContactBuilder::add(const Property& p, std::string_view line) {
+    const std::string_view n = p.name;
+    if (same(n, "X-VELLUMAR-CARD")) {
+        fieldshash_ = std::string(p.param(fieldsparameter));
+        cardvalue_ = texthash(p.value);
+        if (problem_.empty()) take(p, problem_);
+    } else if (isfield(n)) {
+        kept_.push_back({keptlines_.size(), line.size(), p.line});
+        keptlines_.append(line);
+        fields_.add(line);
+        std::string ignored;
+        if (same(n, "FN") && contact_.fn.empty()) take(p, ignored);  // to name it by
+    } else if (problem_.empty()) {
+        take(p, problem_);  // the version, a picture
+    }
+}
+
+ContactResult ContactBuilder::finish() {
+    if (!problem_.empty()) return BrokenContact{contact_.fn, problem_};
+    std::optional<std::string> card;
+    if (contact_.card) {
+        bool replaced = false;
+        card = cp1252ofutf8(*contact_.card, replaced);
+        if (replaced || card->find('\0') != std::string::npos) card.reset();
+        contact_.card.reset();
+    }
+    LinesHash written = fields_;
+    written.addhash(cardvalue_);
+    if (card && !fieldshash_.empty() && fieldshash_ == written.hex()) {
+        contact_.card = std::move(card);
+        return std::move(contact_);
+    }
+    for (const Kept& k : kept_) {
+        Property p;
+        parseproperty(std::string_view(keptlines_).substr(k.offset, k.size), p);
+        p.line = k.line;
+        std::string problem;
+        if (!take(p, problem)) return BrokenContact{contact_.fn, problem};
+    }
     auto label = [&](std::vector<Typed>& items, const std::vector<std::string>& groups) {
         for (std::size_t k = 0; k < items.size(); ++k) {
             if (groups[k].empty()) continue;
@@ -486,17 +550,12 @@ Contact ContactBuilder::finish() {
     };
     label(contact_.phones, phonegroups_);
     label(contact_.emails, emailgroups_);
-    if (contact_.card) {
+    if (card) {
         // The card counts while the fields are those it gives; when another program has
         // changed them, they win.
-        bool replaced = false;
-        std::string card = cp1252ofutf8(*contact_.card, replaced);
-        contact_.card.reset();
-        if (!replaced && card.find('\0') == std::string::npos) {
-            Contact fromcard = contactofcard(card);
-            fromcard.picture = contact_.picture;
-            if (fromcard == contact_) contact_.card = std::move(card);
-        }
+        Contact fromcard = contactofcard(*card);
+        fromcard.picture = contact_.picture;
+        if (fromcard == contact_) contact_.card = std::move(card);
     }
     return std::move(contact_);
 }
@@ -543,6 +602,7 @@ std::variant<std::vector<ContactResult>, std::string> readvcards(std::string_vie
         problem.clear();
     };
 
+    Property p;
     std::string logical;  // a line with its continuations
     std::string_view physical;
     while (lines.next(physical)) {
@@ -554,7 +614,6 @@ std::variant<std::vector<ContactResult>, std::string> readvcards(std::string_vie
             line = logical;
         }
         if (trimmed(line).empty()) continue;
-        Property p;
         p.line = number;
         const bool parsed = parseproperty(line, p);
         // A quoted-printable value that ends in "=" goes on in the next line, folded or not.
@@ -567,9 +626,7 @@ std::variant<std::vector<ContactResult>, std::string> readvcards(std::string_vie
                     logical.append(physical.substr(1));
             }
             line = logical;
-            p = Property{};  // what it holds pointed into the line before it grew
-            p.line = number;
-            parseproperty(line, p);
+            parseproperty(line, p);  // what it held pointed into the line before it grew
         }
         if (!current) {
             if (parsed && isbeginvcard(p)) {
@@ -599,20 +656,19 @@ std::variant<std::vector<ContactResult>, std::string> readvcards(std::string_vie
             if (!problem.empty())
                 broken(problem);
             else
-                results.emplace_back(current->finish());
+                results.push_back(current->finish());
             current.reset();
             continue;
         }
         if (!problem.empty()) {
-            std::string ignored;
-            if (parsed && same(p.name, "FN")) current->take(p, ignored);  // to name it by
+            if (parsed && same(p.name, "FN")) current->add(p, line);  // to name it by
             continue;
         }
         if (!parsed) {
             problem = linesword(number) + " is no vCard property (it has no \":\" after a name)";
             continue;
         }
-        current->take(p, problem);
+        current->add(p, line);
     }
     if (current)
         broken("the vCard from " + linesword(current->firstline()) +

@@ -5,6 +5,7 @@
 #include "contacts/cardcontact.h"
 #include "contacts/charset.h"
 #include "contacts/contact.h"
+#include "contacts/texthash.h"
 #include "contacts/utf8.h"
 
 namespace contacts {
@@ -95,7 +96,13 @@ public:
         line_.assign(name);
         return line_;
     }
-    void end() { appendline(out_, line_); }
+    void end() {
+        appendline(out_, line_);
+        if (fields_) fields_->add(line_);
+    }
+    // The lines from here on are fields, hashed into `fields`.
+    void hash(LinesHash& fields) { fields_ = &fields; }
+    void stophashing() { fields_ = nullptr; }
 
     void text(std::string_view name, std::string_view value, Escape escape = Escape::text) {
         begin(name) += ':';
@@ -106,25 +113,20 @@ public:
 private:
     std::string& out_;
     std::string line_;
+    LinesHash* fields_ = nullptr;
 };
 
 }  // namespace
 
 std::string carduid(std::string_view card, int occurrence) {
-    // FNV-1a of 128 bits over the text and the occurrence, shaped as a UUID of version 8.
-    unsigned __int128 hash = (static_cast<unsigned __int128>(0x6c62272e07bb0142ull) << 64) |
-                             0x62b821756295c58dull;
-    const unsigned __int128 prime = (static_cast<unsigned __int128>(1) << 88) | 0x13B;
-    auto mix = [&](unsigned char byte) {
-        hash ^= byte;
-        hash *= prime;
-    };
-    for (const char c : card) mix(static_cast<unsigned char>(c));
-    if (occurrence > 1)
-        for (const char c : std::string("\0#", 2) + std::to_string(occurrence))
-            mix(static_cast<unsigned char>(c));
+    // 128 bits of hash over the text and the occurrence, shaped as a UUID of version 8.
+    const std::string occurrences = occurrence > 1 ? "#" + std::to_string(occurrence) : "";
+    const std::uint64_t halves[2] = {
+        mixhash(texthash(card, 0x243F6A8885A308D3ull), texthash(occurrences)),
+        mixhash(texthash(card, 0x13198A2E03707344ull), texthash(occurrences, 7))};
     unsigned char bytes[16];
-    for (int k = 15; k >= 0; --k, hash >>= 8) bytes[k] = static_cast<unsigned char>(hash);
+    for (int k = 0; k < 16; ++k)
+        bytes[k] = static_cast<unsigned char>(halves[k / 8] >> (8 * (7 - k % 8)));
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x80);
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
     static const char hex[] = "0123456789abcdef";
@@ -147,6 +149,8 @@ void appendvcard(std::string& out, std::string_view card, VcardVersion version,
     out += "PRODID:-//Vellumar//Vellumar 2.0//EN\r\n";
     lines.begin("UID:").append(uid);
     lines.end();
+    LinesHash fields;
+    lines.hash(fields);
     lines.text("FN", c.fn);
     if (!v4 || !c.family.empty() || !c.given.empty()) {
         std::string& n = lines.begin("N:");
@@ -193,7 +197,17 @@ void appendvcard(std::string& out, std::string_view card, VcardVersion version,
     // escaped all the same.
     for (const std::string& url : c.urls) lines.text("URL", url);
     lines.text("NOTE", c.note);
-    lines.text("X-VELLUMAR-CARD", utf8of1252(card), Escape::exact);
+    lines.stophashing();
+    std::string value;
+    appendescaped(value, utf8of1252(card), Escape::exact);
+    fields.add(value);
+    lines.begin("X-VELLUMAR-CARD;")
+        .append(fieldsparameter)
+        .append("=")
+        .append(fields.hex())
+        .append(":")
+        .append(value);
+    lines.end();
     out += "END:VCARD\r\n";
 }
 

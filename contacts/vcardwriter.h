@@ -10,6 +10,10 @@ namespace contacts {
 
 enum class VcardVersion { v30, v40 };
 
+// The parameter of X-VELLUMAR-CARD that holds the hash of the vCard's field lines and of the
+// card's value.
+inline constexpr std::string_view fieldsparameter = "X-VELLUMAR-FIELDS";
+
 // The UID of a card: a UUID made from its text, so that an unchanged card keeps it; the n-th
 // card of the same text (n from 1) gets one of its own.
 std::string carduid(std::string_view card, int occurrence = 1);

@@ -326,6 +326,12 @@ TEST(RoundTrip, FieldsAnotherProgramChangedWin) {
         auto read = importcards(bytes, type == ExportType::csv ? "x.csv" : "x.vcf");
         return std::get<ComposedCard>(std::get<std::vector<ImportResult>>(read).at(0)).text;
     };
+    // Fields written another way, or the hash of them gone: what they say decides, and it is
+    // what the card says.
+    const std::string card = "Baker, Ann\r\nHome 555-0100\r\nLikes tea\r\n";
+    EXPECT_EQ(changed(ExportType::vcard30, "TEL;TYPE=HOME:", "item1.tel;type=home;type=voice:"),
+              card);
+    EXPECT_EQ(changed(ExportType::vcard40, ";X-VELLUMAR-FIELDS=", ";X-OTHER="), card);
     // The card is composed anew from the fields, the note (the old card) kept as a note.
     EXPECT_EQ(changed(ExportType::vcard30, "TEL;TYPE=HOME:555-0100", "TEL;TYPE=HOME:555-0199"),
               "Baker, Ann\r\nHome\t555-0199\r\nBaker, Ann\r\nHome 555-0100\r\nLikes tea\r\n");
@@ -335,7 +341,7 @@ TEST(RoundTrip, FieldsAnotherProgramChangedWin) {
               "Baker, Ann\r\nHome\t555-0199\r\n");
     // A card in the file that its fields do not match, or that is no card any more, is not
     // taken: an X-VELLUMAR-CARD edited to say something else.
-    EXPECT_EQ(changed(ExportType::vcard30, "X-VELLUMAR-CARD:Baker", "X-VELLUMAR-CARD:Bakers"),
+    EXPECT_EQ(changed(ExportType::vcard30, "Baker\\, Ann\\r\\nHome", "Bakers\\, Ann\\r\\nHome"),
               "Baker, Ann\r\nHome\t555-0100\r\nBaker, Ann\r\nHome 555-0100\r\nLikes tea\r\n");
 }
 

@@ -204,8 +204,7 @@ private slots:
             QCOMPARE(readfile(w.dir() / c.file), contacts::exportbytes(f.table, c.type));
         }
         QCOMPARE(w.deckfile(), std::vector<std::string>({card("Cole"), card("ZBaker, Ann\r\nHome 555-0100")}));
-        QVERIFY(readfile(w.dir() / "cards.vcf").find("X-VELLUMAR-CARD:ZBaker") !=
-                std::string::npos);
+        QVERIFY(readfile(w.dir() / "cards.vcf").find("FN:ZBaker\\, Ann\r\n") != std::string::npos);
 
         // An existing file is replaced only after asking.
         writefile(w.dir() / "old.vcf", "keep me");
