@@ -261,21 +261,6 @@ Contact contactofcard(std::string_view card) {
 
 namespace {
 
-// The word a card gives a number of these kinds: "Home", "Work Fax", "Cell"; "Phone" for none.
-std::string kindword(unsigned kinds) {
-    std::string word;
-    auto add = [&](const char* w) {
-        if (!word.empty()) word += ' ';
-        word += w;
-    };
-    if (kinds & home) add("Home");
-    if (kinds & work) add("Work");
-    if (kinds & cell) add("Cell");
-    if (kinds & fax) add("Fax");
-    if (kinds & pager) add("Pager");
-    return word;
-}
-
 class CardLines {
 public:
     void add(std::string_view text) {
@@ -388,12 +373,12 @@ std::optional<ComposedCard> cardofcontact(const Contact& c) {
     for (const Address& a : c.addresses) addaddress(lines, a);
     for (const Typed& t : c.phones) {
         if (t.value == index) continue;
-        const std::string word = kindword(t.kinds);
+        const std::string word = kindwords(t.kinds);
         lines.add(!t.label.empty() ? t.label : word.empty() ? "Phone" : word, t.value);
     }
     for (const Typed& t : c.emails)
         if (t.value != index)
-            lines.add(!t.label.empty() ? t.label : kindword(t.kinds & (home | work)), t.value);
+            lines.add(!t.label.empty() ? t.label : kindwords(t.kinds & (home | work)), t.value);
     for (const std::string& url : c.urls)
         if (url != index) lines.add(url);
     lines.add(c.note);  // a contact without a name has its first line as the index line

@@ -295,6 +295,20 @@ std::vector<CardItem> itemsonline(std::string_view line) {
     return items;
 }
 
+std::string kindwords(unsigned kinds, std::string_view cellword) {
+    std::string words;
+    auto add = [&](std::string_view w) {
+        if (!words.empty()) words += ' ';
+        words.append(w);
+    };
+    if (kinds & home) add("Home");
+    if (kinds & work) add("Work");
+    if (kinds & cell) add(cellword);
+    if (kinds & fax) add("Fax");
+    if (kinds & pager) add("Pager");
+    return words;
+}
+
 unsigned kindsinwords(std::string_view words) {
     unsigned kinds = 0;
     for (std::size_t i = 0; i < words.size();) {

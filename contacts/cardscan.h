@@ -4,6 +4,7 @@
 // a tab, a colon or blanks).
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct CardItem {
 // between them and an extension ("x 12", "ext. 12") behind; a ZIP+4 code and a date are no
 // number.
 std::vector<CardItem> itemsonline(std::string_view line);
+
+// The words of kinds, as a card or a list writes them: "Home", "Work Fax", `cell` for a mobile
+// ("Cell", or "Mobile" as web mail has it). Empty for no kinds.
+std::string kindwords(unsigned kinds, std::string_view cell = "Cell");
 
 // The kinds that the kind words among `words` give ("Home Fax": home and fax).
 unsigned kindsinwords(std::string_view words);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "contacts/cardcontact.h"
+#include "contacts/cardscan.h"
 #include "contacts/charset.h"
 #include "contacts/contact.h"
 #include "contacts/utf8.h"
@@ -39,21 +40,6 @@ private:
     std::string& out_;
     bool first_ = true;
 };
-
-// The type of a number as web mail writes it: "Home", "Mobile", "Work Fax".
-std::string kindname(unsigned kinds) {
-    std::string name;
-    auto add = [&](const char* w) {
-        if (!name.empty()) name += ' ';
-        name += w;
-    };
-    if (kinds & home) add("Home");
-    if (kinds & work) add("Work");
-    if (kinds & cell) add("Mobile");
-    if (kinds & fax) add("Fax");
-    if (kinds & pager) add("Pager");
-    return name;
-}
 
 }  // namespace
 
@@ -95,11 +81,11 @@ std::string csvofcards(const std::vector<std::string_view>& cards) {
         row.field(c.given);
         row.field(c.family);
         for (std::size_t k = 0; k < phones; ++k) {
-            row.field(k < c.phones.size() ? kindname(c.phones[k].kinds) : "");
+            row.field(k < c.phones.size() ? kindwords(c.phones[k].kinds, "Mobile") : "");
             row.field(k < c.phones.size() ? c.phones[k].value : "");
         }
         for (std::size_t k = 0; k < emails; ++k) {
-            row.field(k < c.emails.size() ? kindname(c.emails[k].kinds) : "");
+            row.field(k < c.emails.size() ? kindwords(c.emails[k].kinds, "Mobile") : "");
             row.field(k < c.emails.size() ? c.emails[k].value : "");
         }
         for (std::size_t k = 0; k < urls; ++k) row.field(k < c.urls.size() ? c.urls[k] : "");

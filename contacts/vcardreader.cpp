@@ -160,11 +160,13 @@ int hexdigit(char c) {
     return -1;
 }
 
-std::string quotedprintable(std::string_view s) {
+// Each `marker` and two hex digits as the byte they give: "=C3=BC" in quoted-printable, "%2B"
+// in a URI. A marker without them stays as it is.
+std::string hexdecoded(std::string_view s, char marker) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '=' && i + 2 < s.size() && hexdigit(s[i + 1]) >= 0 &&
+        if (s[i] == marker && i + 2 < s.size() && hexdigit(s[i + 1]) >= 0 &&
             hexdigit(s[i + 2]) >= 0) {
             out.push_back(static_cast<char>(hexdigit(s[i + 1]) * 16 + hexdigit(s[i + 2])));
             i += 2;
@@ -307,17 +309,7 @@ std::string paramtext(std::string_view s) {
 // "tel:+1-555-0103;ext=5" as a number: "+1-555-0103 ext. 5".
 std::string telnumber(std::string_view uri) {
     uri.remove_prefix(4);
-    std::string_view number = uri.substr(0, uri.find(';'));
-    std::string out;
-    for (std::size_t i = 0; i < number.size(); ++i) {
-        if (number[i] == '%' && i + 2 < number.size() && hexdigit(number[i + 1]) >= 0 &&
-            hexdigit(number[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(hexdigit(number[i + 1]) * 16 + hexdigit(number[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(number[i]);
-        }
-    }
+    std::string out = hexdecoded(uri.substr(0, uri.find(';')), '%');
     for (std::size_t semi = uri.find(';'); semi != std::string_view::npos;
          semi = uri.find(';', semi + 1)) {
         const std::string_view param = uri.substr(semi + 1, uri.find(';', semi + 1) - semi - 1);
@@ -392,7 +384,7 @@ private:
 std::optional<std::string> ContactBuilder::decoded(const Property& p, std::string& problem) const {
     std::string bytes;
     if (p.quotedprintable()) {
-        bytes = quotedprintable(p.value);
+        bytes = hexdecoded(p.value, '=');
     } else if (p.base64()) {
         std::optional<std::string> b = base64(p.value);
         if (!b) {

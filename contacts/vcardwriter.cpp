@@ -179,20 +179,17 @@ void appendvcard(std::string& out, std::string_view card, VcardVersion version,
         lines.end();
         if (!v4 && !a.label.empty()) lines.text("LABEL", a.label);
     }
-    for (const Typed& t : c.phones) {
-        std::string& tel = lines.begin("TEL");
-        appendkinds(tel, t.kinds, version, false);
-        tel += ':';
-        appendescaped(tel, t.value, Escape::text);
-        lines.end();
-    }
-    for (const Typed& t : c.emails) {
-        std::string& email = lines.begin("EMAIL");
-        appendkinds(email, t.kinds, version, true);
-        email += ':';
-        appendescaped(email, t.value, Escape::text);
-        lines.end();
-    }
+    auto typed = [&](const char* name, const std::vector<Typed>& items, bool email) {
+        for (const Typed& t : items) {
+            std::string& line = lines.begin(name);
+            appendkinds(line, t.kinds, version, email);
+            line += ':';
+            appendescaped(line, t.value, Escape::text);
+            lines.end();
+        }
+    };
+    typed("TEL", c.phones, false);
+    typed("EMAIL", c.emails, true);
     // A URI is not text, but readers unescape it as text: a backslash or a comma in it is
     // escaped all the same.
     for (const std::string& url : c.urls) lines.text("URL", url);
