@@ -120,10 +120,11 @@ private:
 
 std::string carduid(std::string_view card, int occurrence) {
     // 128 bits of hash over the text and the occurrence, shaped as a UUID of version 8.
-    const std::string occurrences = occurrence > 1 ? "#" + std::to_string(occurrence) : "";
-    const std::uint64_t halves[2] = {
-        mixhash(texthash(card, 0x243F6A8885A308D3ull), texthash(occurrences)),
-        mixhash(texthash(card, 0x13198A2E03707344ull), texthash(occurrences, 7))};
+    // A card holds no NUL, so "\0#2" after it can be no part of another card's text.
+    std::string key(card);
+    if (occurrence > 1) key.append(std::string("\0#", 2)).append(std::to_string(occurrence));
+    const std::uint64_t halves[2] = {texthash(key, 0x243F6A8885A308D3ull),
+                                     texthash(key, 0x13198A2E03707344ull)};
     unsigned char bytes[16];
     for (int k = 0; k < 16; ++k)
         bytes[k] = static_cast<unsigned char>(halves[k / 8] >> (8 * (7 - k % 8)));

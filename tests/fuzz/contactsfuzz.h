@@ -1,5 +1,5 @@
 // What both contacts readers must hold to, whatever bytes they are given: every card an import
-// offers fits a card and holds no NUL, every contact that cannot be read says why, and every card
+// offers fits the card editor and holds no NUL, every contact that cannot be read says why, and every card
 // offered comes back unchanged through an export of the given type.
 #pragma once
 
@@ -29,7 +29,7 @@ inline void checkimport(std::string_view bytes, std::string_view name, contacts:
             continue;
         }
         const std::string& text = std::get<contacts::ComposedCard>(r).text;
-        check(!text.empty() && text.size() <= contacts::cardlength + 2);
+        check(text.size() <= contacts::cardlength + 2);  // empty, as an empty card exported
         check(text.find('\0') == std::string::npos);
         deck::CardTable table;
         table.cards[0] = text;
