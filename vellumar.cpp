@@ -5,6 +5,7 @@
 #include <iostream>
 #include <utility>
 
+#include "commandline/commandline.h"
 #include "platform/endsignals.h"
 #include "platform/paintthread.h"
 #include "platform/synccommand.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     // --sync needs no window and no display.
     if (platform::syncwanted(argc, argv))
         return platform::synccommand(argc, argv, std::cin, std::cout, std::cerr);
+    // --export, --import and --query need no window and no display.
+    if (commandline::wanted(argc, argv)) return commandline::run(argc, argv, std::cout, std::cerr);
     QApplication app(argc, argv);
     platform::startpaintthread();
     // A file size limit must fail a save with an error, not end the program with the cards.

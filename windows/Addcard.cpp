@@ -46,6 +46,8 @@ void TForm7::review(const cardimport::ImportedCard& card, int k, int offered) {
     QStringList notes{QString("Card %1 of %2.").arg(k).arg(offered)};
     if (card.picturedropped) notes << "The picture on this card was not imported, only its text.";
     if (card.cut) notes << "This card was longer than a card can hold and was cut to fit.";
+    if (card.replaced)
+        notes << "Characters that Windows-1252 does not have came in as \"?\".";
     Notes->setText(notes.join("\n\n"));
     Memo1->setFocus();
     exec();

@@ -273,6 +273,8 @@ void TForm1::buildmenus() {
     List1 = item(Cards1, "List1", "&List");
     Cards1->addSeparator();
     ImportMSCardFile1 = item(Cards1, "ImportMSCardFile1", "&Import MS Card File");
+    ImportContacts1 = item(Cards1, "ImportContacts1", "Import C&ontacts\u2026");
+    ExportCards1 = item(Cards1, "ExportCards1", "&Export Cards\u2026");
 
     Cards1->addSeparator();
     Synchronize1 = item(Cards1, "Synchronize1", "S&ynchronize\u2026");
@@ -329,6 +331,8 @@ void TForm1::connecthandlers() {
     connect(CompleteEntry1, &QAction::triggered, this, &TForm1::CompleteEntry1Click);
     connect(Abort1, &QAction::triggered, this, &TForm1::Abort1Click);
     connect(ImportMSCardFile1, &QAction::triggered, this, &TForm1::ImportMSCardFile1Click);
+    connect(ImportContacts1, &QAction::triggered, this, &TForm1::ImportContacts1Click);
+    connect(ExportCards1, &QAction::triggered, this, &TForm1::ExportCards1Click);
 
     connect(Synchronize1, &QAction::triggered, this, &TForm1::Synchronize1Click);
     connect(Cut1, &QAction::triggered, this, &TForm1::SpeedButton6Click);

@@ -41,6 +41,10 @@ class GuardedTabBar;
 class HelpWindow;
 }  // namespace platform
 
+namespace contacts {
+enum class ExportType;
+}
+
 class CardNotebook;
 class DeckSync;
 class TAboutBox1;
@@ -108,8 +112,10 @@ public:
     void disableforentry();
     void enableafterentry();
 
-    // Import.
+    // Import, and contacts in and out.
     void ImportMSCardFile1Click();
+    void ImportContacts1Click();
+    void ExportCards1Click();
 
     // Synchronisation with an address book.
     void Synchronize1Click();
@@ -178,7 +184,8 @@ public:
     QMenu* Main1;
     QAction *Setfont1, *Print1, *PrintSetup1, *AlwaysonTop1, *Exit1;
     QMenu* Cards1;
-    QAction *Add1, *Delete1, *CompleteEntry1, *Abort1, *Search1, *List1, *ImportMSCardFile1;
+    QAction *Add1, *Delete1, *CompleteEntry1, *Abort1, *Search1, *List1, *ImportMSCardFile1,
+        *ImportContacts1, *ExportCards1;
     QAction* Synchronize1;
     QMenu* Edit1;
     QAction *Cut1, *Copy1, *Paste1;
@@ -254,6 +261,8 @@ private:
     void printcards(const QString& title, const print::ListingStyle& style, int first, int last,
                     print::Copies copies, bool backtocard1);
     void openlabelwindow(print::Stock stock, bool withcard);
+    void importcontacts(const QString& path);
+    void exportcards(const QString& path, contacts::ExportType type);
 
     // Both begun as the window is: the window manager answers, and the deck is read on a thread
     // of its own, while the window is built.
@@ -288,6 +297,7 @@ private:
     TForm12* dialer_ = nullptr;
     TForm13* modemsetup_ = nullptr;
     TAboutBox1* aboutbox_ = nullptr;
+    QString contactsfolder_;  // where the last contacts file was read or written
     DeckSync* decksync_ = nullptr;
     bool partialload_ = false;  // the deck loaded only in part at start-up
 };

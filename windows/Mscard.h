@@ -16,9 +16,6 @@ class TForm7;
 namespace deck {
 class CardTable;
 }
-namespace cardimport {
-class CardfileReader;
-}
 
 class TForm6 : public platform::DialogForm {
     Q_OBJECT
@@ -38,9 +35,6 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    struct Skipped;
-    Skipped offercards(cardimport::CardfileReader& reader);
-
     deck::CardTable& table_;
     TForm7& review_;
 };
