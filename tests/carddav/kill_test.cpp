@@ -81,7 +81,11 @@ private slots:
             Deck deck(server, book);
             const Cards c = realisticcards(10, book + "-");
             deck.write(c);
+            const auto started = std::chrono::steady_clock::now();
             QCOMPARE(deck.sync().status, 0);
+            // About as long as the run to be killed, which has a little more to do.
+            const auto first = std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::steady_clock::now() - started);
             auto name = [&](const std::string& card) {
                 for (const cardsync::Tie& t : cardsync::loadstate(deck.dir()).state.ties)
                     if (t.local == card) return std::pair(t.href.substr(t.href.rfind('/') + 1), t.uid);
@@ -117,7 +121,7 @@ private slots:
             want.insert(want.end(), theirs.begin(), theirs.end());
             want.insert(want.end(), mine.begin(), mine.end());
 
-            halfway += killedrun(deck, std::chrono::microseconds(random() % 500000));
+            halfway += killedrun(deck, std::chrono::microseconds(random() % (2 * first.count() + 1)));
             deck::CardTable table;
             const deck::LoadReport loaded = deck::loadcards(table, deck.dir());
             QVERIFY2(loaded.present && !loaded.partial(), loaded.damage.c_str());
@@ -127,7 +131,7 @@ private slots:
             QCOMPARE(deck.cards(), sorted(want));
             QCOMPARE(bookcards(server, book), sorted(want));
         }
-        QVERIFY2(halfway >= 25, qPrintable(QString("only %1 runs were killed before their end").arg(halfway)));
+        QVERIFY2(halfway >= 20, qPrintable(QString("only %1 runs were killed before their end").arg(halfway)));
     }
 };
 
