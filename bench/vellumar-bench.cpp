@@ -21,6 +21,7 @@
 
 #include "bench/printbench.h"
 #include "bench/startupbench.h"
+#include "bench/syncbench.h"
 #include "contacts/contactsfile.h"
 #include "deck/cardsearch.h"
 #include "deck/deckfile.h"
@@ -266,6 +267,14 @@ int main(int argc, char** argv) {
             bestfloor = std::min(bestfloor, startup.startfloor());
         }
         report("startup5000", best, bestfloor);
+    }
+
+    // The first synchronisation of the full deck with a local Radicale, against vdirsyncer
+    // uploading the same vCards: one run of each, as each takes minutes on this server.
+    {
+        const bench::SyncTimes sync = bench::syncbench(cards, dir);
+        if (sync.skipped.empty()) report("sync5000", sync.ours, sync.peer);
+        else std::printf("sync5000: not measured (%s)\n", sync.skipped.c_str());
     }
 
     fs::remove_all(dir);
