@@ -66,16 +66,22 @@ SyncTimes syncbench(const std::vector<std::string>& cards, const std::filesystem
     int n = 0;
     for (const std::string& card : cards) {
         const std::string uid = conversion.uidofcard(card, 1) + "-" + std::to_string(++n);
-        testsupport::writefile(folder / (std::to_string(n) + ".vcf"), conversion.vcardofcard(card, uid));
+        testsupport::writefile(folder / (std::to_string(n) + ".vcf"),
+                               conversion.vcardofcard(card, uid));
     }
     const std::filesystem::path config = dir / "vdirsyncer.conf";
     testsupport::writefile(
         config, "[general]\nstatus_path = \"" + (dir / "sync-status").string() +
                     "\"\n\n[pair bench]\na = \"local\"\nb = \"server\"\ncollections = null\n"
                     "conflict_resolution = \"a wins\"\n\n[storage local]\ntype = \"filesystem\"\n"
-                    "path = \"" + folder.string() + "\"\nfileext = \".vcf\"\n\n[storage server]\n"
-                    "type = \"carddav\"\nurl = \"" + server.base() + "/alice/peer/\"\n"
-                    "username = \"" + testsupport::Radicale::user + "\"\npassword = \"" +
+                    "path = \"" +
+                    folder.string() +
+                    "\"\nfileext = \".vcf\"\n\n[storage server]\n"
+                    "type = \"carddav\"\nurl = \"" +
+                    server.base() +
+                    "/alice/peer/\"\n"
+                    "username = \"" +
+                    testsupport::Radicale::user + "\"\npassword = \"" +
                     testsupport::Radicale::password + "\"\n");
     const std::string vdirsyncer = "vdirsyncer -v ERROR -c '" + config.string() + "' ";
     check(std::system((vdirsyncer + "discover >/dev/null 2>&1 </dev/null").c_str()) == 0,

@@ -10,9 +10,9 @@
 namespace bench {
 
 struct SyncTimes {
-    double ours = 0;       // milliseconds
+    double ours = 0;  // milliseconds
     double peer = 0;
-    std::string skipped;   // why it was not measured (radicale or vdirsyncer missing)
+    std::string skipped;  // why it was not measured (radicale or vdirsyncer missing)
 };
 
 SyncTimes syncbench(const std::vector<std::string>& cards, const std::filesystem::path& dir);

@@ -34,8 +34,9 @@ bool allowedaddress(const QUrl& url, QString& reason) {
     if (scheme == "https") return true;
     if (scheme == "http" && loopback(url.host())) return true;
     reason = scheme == "http"
-                 ? QString("The address %1 is not encrypted (http). Vellumar sends cards and "
-                           "passwords only over https, or over http to this computer itself.")
+                 ? QString(
+                       "The address %1 is not encrypted (http). Vellumar sends cards and "
+                       "passwords only over https, or over http to this computer itself.")
                        .arg(url.toDisplayString(QUrl::RemoveUserInfo))
                  : QString("\"%1\" is not an https address.")
                        .arg(url.toDisplayString(QUrl::RemoveUserInfo));
@@ -46,18 +47,23 @@ QString explain(const DavReply& reply) {
     if (!reply.failure.isEmpty()) return reply.failure;
     const QString server = hostof(reply.url);
     switch (reply.status) {
-    case 401: return QString("The server %1 refused the user name or password.").arg(server);
-    case 403:
-        return QString("The server %1 does not allow this user to do that (403 Forbidden).")
-            .arg(server);
-    case 404: return QString("The server %1 has no address book at %2 (404 Not Found).")
-                  .arg(server, reply.url.path());
-    case 412:
-        return QString("The address book on %1 changed while Vellumar worked on it (412).").arg(server);
-    case 507:
-        return QString("The server %1 has no room left for the cards (507 Insufficient Storage).")
-            .arg(server);
-    default: break;
+        case 401:
+            return QString("The server %1 refused the user name or password.").arg(server);
+        case 403:
+            return QString("The server %1 does not allow this user to do that (403 Forbidden).")
+                .arg(server);
+        case 404:
+            return QString("The server %1 has no address book at %2 (404 Not Found).")
+                .arg(server, reply.url.path());
+        case 412:
+            return QString("The address book on %1 changed while Vellumar worked on it (412).")
+                .arg(server);
+        case 507:
+            return QString(
+                       "The server %1 has no room left for the cards (507 Insufficient Storage).")
+                .arg(server);
+        default:
+            break;
     }
     if (reply.status >= 500)
         return QString("The server %1 failed (%2). Try again later.").arg(server).arg(reply.status);
@@ -65,7 +71,10 @@ QString explain(const DavReply& reply) {
 }
 
 DavClient::DavClient(QString user, QString password, int timeoutms, QObject* parent)
-    : QObject(parent), manager_(this), user_(std::move(user)), password_(std::move(password)),
+    : QObject(parent),
+      manager_(this),
+      user_(std::move(user)),
+      password_(std::move(password)),
       timeoutms_(timeoutms) {
     // The password goes only to a server that asks for it, once per request: asked again, the
     // server has refused it, and the request ends with its 401.
@@ -125,45 +134,47 @@ void DavClient::finished(QNetworkReply* reply, const QByteArray& method, const Q
     r.etag = reply->rawHeader("ETag");
     const QString server = hostof(r.url);
     switch (reply->error()) {
-    case QNetworkReply::NoError:
-    case QNetworkReply::AuthenticationRequiredError:
-    case QNetworkReply::ContentAccessDenied:
-    case QNetworkReply::ContentNotFoundError:
-    case QNetworkReply::ContentOperationNotPermittedError:
-    case QNetworkReply::ContentConflictError:
-    case QNetworkReply::ContentGoneError:
-    case QNetworkReply::ContentReSendError:
-    case QNetworkReply::UnknownContentError:
-    case QNetworkReply::InternalServerError:
-    case QNetworkReply::OperationNotImplementedError:
-    case QNetworkReply::ServiceUnavailableError:
-    case QNetworkReply::UnknownServerError:
-    case QNetworkReply::ProtocolInvalidOperationError:
-        if (r.status == 0) r.failure = QString("The server %1 sent no valid answer.").arg(server);
-        break;
-    case QNetworkReply::ConnectionRefusedError:
-        r.failure = QString("The server %1 does not answer: nothing takes connections there.")
-                        .arg(server);
-        break;
-    case QNetworkReply::HostNotFoundError:
-        r.failure = QString("The server %1 is not known: check the address.").arg(r.url.host());
-        break;
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:
-        r.failure = QString("The server %1 did not answer within %2 seconds.")
-                        .arg(server)
-                        .arg(timeoutms_ / 1000.0);
-        break;
-    case QNetworkReply::SslHandshakeFailedError: {
-        const QStringList reasons = reply->property("vellumar-sslerrors").toStringList();
-        r.failure = QString("The connection to %1 is not safe, so Vellumar refused it: %2")
-                        .arg(server, reasons.isEmpty() ? reply->errorString() : reasons.join("; "));
-        break;
-    }
-    default:
-        r.failure = QString("The connection to the server %1 failed: %2")
-                        .arg(server, reply->errorString());
-        break;
+        case QNetworkReply::NoError:
+        case QNetworkReply::AuthenticationRequiredError:
+        case QNetworkReply::ContentAccessDenied:
+        case QNetworkReply::ContentNotFoundError:
+        case QNetworkReply::ContentOperationNotPermittedError:
+        case QNetworkReply::ContentConflictError:
+        case QNetworkReply::ContentGoneError:
+        case QNetworkReply::ContentReSendError:
+        case QNetworkReply::UnknownContentError:
+        case QNetworkReply::InternalServerError:
+        case QNetworkReply::OperationNotImplementedError:
+        case QNetworkReply::ServiceUnavailableError:
+        case QNetworkReply::UnknownServerError:
+        case QNetworkReply::ProtocolInvalidOperationError:
+            if (r.status == 0)
+                r.failure = QString("The server %1 sent no valid answer.").arg(server);
+            break;
+        case QNetworkReply::ConnectionRefusedError:
+            r.failure = QString("The server %1 does not answer: nothing takes connections there.")
+                            .arg(server);
+            break;
+        case QNetworkReply::HostNotFoundError:
+            r.failure = QString("The server %1 is not known: check the address.").arg(r.url.host());
+            break;
+        case QNetworkReply::TimeoutError:
+        case QNetworkReply::OperationCanceledError:
+            r.failure = QString("The server %1 did not answer within %2 seconds.")
+                            .arg(server)
+                            .arg(timeoutms_ / 1000.0);
+            break;
+        case QNetworkReply::SslHandshakeFailedError: {
+            const QStringList reasons = reply->property("vellumar-sslerrors").toStringList();
+            r.failure =
+                QString("The connection to %1 is not safe, so Vellumar refused it: %2")
+                    .arg(server, reasons.isEmpty() ? reply->errorString() : reasons.join("; "));
+            break;
+        }
+        default:
+            r.failure = QString("The connection to the server %1 failed: %2")
+                            .arg(server, reply->errorString());
+            break;
     }
     if (r.answered() && r.status >= 300 && r.status < 400 && r.status != 304) {
         const QUrl to = r.url.resolved(reply->header(QNetworkRequest::LocationHeader).toUrl());

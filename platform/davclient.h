@@ -22,11 +22,11 @@ namespace platform {
 bool allowedaddress(const QUrl& url, QString& reason);
 
 struct DavReply {
-    int status = 0;    // the HTTP status; 0 when no answer came
+    int status = 0;  // the HTTP status; 0 when no answer came
     QByteArray body;
-    QByteArray etag;   // the ETag header, as sent
-    QUrl url;          // where the answer came from, after redirects
-    QString failure;   // why no answer came (refused address, no connection, certificate, time-out)
+    QByteArray etag;  // the ETag header, as sent
+    QUrl url;         // where the answer came from, after redirects
+    QString failure;  // why no answer came (refused address, no connection, certificate, time-out)
 
     bool answered() const { return failure.isEmpty(); }
     bool ok() const { return answered() && status >= 200 && status < 300; }

@@ -50,8 +50,10 @@ bool is(const QXmlStreamReader& r, const char* ns, const char* name) {
 QStringList hrefs(QXmlStreamReader& r) {
     QStringList out;
     while (r.readNextStartElement()) {
-        if (is(r, dav, "href")) out << r.readElementText().trimmed();
-        else r.skipCurrentElement();
+        if (is(r, dav, "href"))
+            out << r.readElementText().trimmed();
+        else
+            r.skipCurrentElement();
     }
     return out;
 }
@@ -97,9 +99,12 @@ void readpropstat(QXmlStreamReader& r, Response& into) {
     Response found;
     int status = 0;
     while (r.readNextStartElement()) {
-        if (is(r, dav, "prop")) readprop(r, found);
-        else if (is(r, dav, "status")) status = statusof(r.readElementText());
-        else r.skipCurrentElement();
+        if (is(r, dav, "prop"))
+            readprop(r, found);
+        else if (is(r, dav, "status"))
+            status = statusof(r.readElementText());
+        else
+            r.skipCurrentElement();
     }
     if (status / 100 != 2) return;  // the properties the server does not have
     if (!found.etag.isEmpty()) into.etag = found.etag;
@@ -165,10 +170,14 @@ std::optional<Multistatus> parse(const QByteArray& body, QString& problem) {
         } else if (is(r, dav, "response")) {
             Response resp;
             while (r.readNextStartElement()) {
-                if (is(r, dav, "href")) resp.href = r.readElementText().trimmed();
-                else if (is(r, dav, "status")) resp.status = statusof(r.readElementText());
-                else if (is(r, dav, "propstat")) readpropstat(r, resp);
-                else r.skipCurrentElement();
+                if (is(r, dav, "href"))
+                    resp.href = r.readElementText().trimmed();
+                else if (is(r, dav, "status"))
+                    resp.status = statusof(r.readElementText());
+                else if (is(r, dav, "propstat"))
+                    readpropstat(r, resp);
+                else
+                    r.skipCurrentElement();
             }
             out.responses << resp;
         } else {

@@ -12,23 +12,23 @@ namespace platform::davxml {
 
 // What an address is: a principal's, an address book's, a home of address books.
 QByteArray discoveryquery();
-QByteArray bookquery();       // resourcetype, displayname, the reports a collection supports
-QByteArray etagquery();       // getetag
+QByteArray bookquery();  // resourcetype, displayname, the reports a collection supports
+QByteArray etagquery();  // getetag
 QByteArray synccollection(const QString& token);
 QByteArray multiget(const QStringList& hrefs);
 
 // One <response> of a multistatus.
 struct Response {
-    QString href;             // as the server wrote it
-    int status = 200;         // the response's own status (404: deleted, in a sync report)
+    QString href;      // as the server wrote it
+    int status = 200;  // the response's own status (404: deleted, in a sync report)
     QByteArray etag;
     QString displayname;
     bool addressbook = false;  // a CardDAV address book
     bool collection = false;
-    bool syncreport = false;   // offers the sync-collection report
-    QStringList principal;     // current-user-principal hrefs
-    QStringList home;          // addressbook-home-set hrefs
-    QByteArray addressdata;    // the vCard, UTF-8
+    bool syncreport = false;  // offers the sync-collection report
+    QStringList principal;    // current-user-principal hrefs
+    QStringList home;         // addressbook-home-set hrefs
+    QByteArray addressdata;   // the vCard, UTF-8
     bool hasaddressdata = false;
 };
 

@@ -29,9 +29,15 @@ void readpassword(const QString& address, const QString& user,
     QObject::connect(j, &QKeychain::Job::finished, [done](QKeychain::Job* finished) {
         auto* read = static_cast<QKeychain::ReadPasswordJob*>(finished);
         switch (read->error()) {
-        case QKeychain::NoError: done(Kept::found, read->textData(), {}); break;
-        case QKeychain::EntryNotFound: done(Kept::notfound, {}, {}); break;
-        default: done(Kept::noservice, {}, read->errorString()); break;
+            case QKeychain::NoError:
+                done(Kept::found, read->textData(), {});
+                break;
+            case QKeychain::EntryNotFound:
+                done(Kept::notfound, {}, {});
+                break;
+            default:
+                done(Kept::noservice, {}, read->errorString());
+                break;
         }
     });
     j->start();

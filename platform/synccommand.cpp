@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "deck/decklock.h"
 #include "deck/deckfile.h"
+#include "deck/decklock.h"
 #include "deck/settings.h"
 #include "platform/keyring.h"
 #include "platform/synchronizer.h"
@@ -29,8 +29,8 @@ std::string here(const char* name) {
 }
 
 // The password for the run: from standard input, or kept in the secret service.
-bool password(bool fromstdin, const deck::SyncAccount& account, std::istream& in,
-              std::ostream& err, QString& into) {
+bool password(bool fromstdin, const deck::SyncAccount& account, std::istream& in, std::ostream& err,
+              QString& into) {
     if (fromstdin) {
         std::string line;
         if (!std::getline(in, line) || line.empty()) {
@@ -71,7 +71,8 @@ int synccommand(int argc, char** argv, std::istream& in, std::ostream& out, std:
     bool fromstdin = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--password-stdin") fromstdin = true;
+        if (arg == "--password-stdin")
+            fromstdin = true;
         else if (arg != "--sync") {
             err << "vellumar: --sync takes only --password-stdin, not " << arg << "\n";
             return 2;
@@ -154,8 +155,8 @@ int synccommand(int argc, char** argv, std::istream& in, std::ostream& out, std:
     if (table.deckchanged) {
         const deck::SaveReport saved = deck::savecards(table);
         if (!saved.ok) {
-            err << "vellumar: the deck could not be saved to " << saved.file << ": "
-                << saved.reason << "; it is as it was, and the next synchronisation takes the "
+            err << "vellumar: the deck could not be saved to " << saved.file << ": " << saved.reason
+                << "; it is as it was, and the next synchronisation takes the "
                 << "server's changes again\n";
             return 1;
         }

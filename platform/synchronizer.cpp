@@ -26,10 +26,13 @@ void Synchronizer::findbooks(const QUrl& address, const QString& user, const QSt
         auto* client = new DavClient(user, password, timeoutms_, worker_);
         platform::findbooks(*client, address, [=, this](QList<Book> books, QString failure) {
             client->deleteLater();
-            QMetaObject::invokeMethod(this, [=, this] {
-                busy_ = false;
-                done(books, failure);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [=, this] {
+                    busy_ = false;
+                    done(books, failure);
+                },
+                Qt::QueuedConnection);
         });
     });
 }
@@ -45,10 +48,13 @@ void Synchronizer::synchronize(const QString& user, const QString& password, Syn
         connect(run, &SyncRun::finished, client, [=, this] {
             auto outcome = std::make_shared<SyncOutcome>(run->outcome());
             client->deleteLater();
-            QMetaObject::invokeMethod(this, [=, this] {
-                busy_ = false;
-                done(*outcome);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [=, this] {
+                    busy_ = false;
+                    done(*outcome);
+                },
+                Qt::QueuedConnection);
         });
         run->start();
     });

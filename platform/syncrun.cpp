@@ -65,7 +65,8 @@ void SyncRun::list(const QString& token) {
     client_.send("REPORT", job_.book, davxml::synccollection(token), with(xml, "Depth", "0"),
                  [this, token](const DavReply& r) {
                      QString problem;
-                     const auto ms = r.status == 207 ? davxml::parse(r.body, problem) : std::nullopt;
+                     const auto ms =
+                         r.status == 207 ? davxml::parse(r.body, problem) : std::nullopt;
                      if (!r.answered() || r.status == 401) {
                          fail(explain(r));
                          finish();
@@ -88,7 +89,8 @@ void SyncRun::list(const QString& token) {
                      for (const davxml::Response& resp : ms->responses) {
                          const QString href = normal(resp.href);
                          if (href == bookpath_ || href + '/' == bookpath_) continue;
-                         if (resp.status == 404) l.gone.insert(href.toStdString());
+                         if (resp.status == 404)
+                             l.gone.insert(href.toStdString());
                          else if (!href.endsWith('/'))
                              l.present[href.toStdString()] = bytes(resp.etag);
                      }
@@ -100,7 +102,8 @@ void SyncRun::listbyetags() {
     client_.send("PROPFIND", job_.book, davxml::etagquery(), with(xml, "Depth", "1"),
                  [this](const DavReply& r) {
                      QString problem;
-                     const auto ms = r.status == 207 ? davxml::parse(r.body, problem) : std::nullopt;
+                     const auto ms =
+                         r.status == 207 ? davxml::parse(r.body, problem) : std::nullopt;
                      if (!ms) {
                          fail(r.ok() ? "The server's list of contacts cannot be read: " + problem
                                      : explain(r));
@@ -136,39 +139,40 @@ void SyncRun::fetchnext() {
             encoded << target(href.toStdString()).path(QUrl::FullyEncoded);
         fetched_at_ += static_cast<int>(hrefs.size());
         ++inflight_;
-        client_.send("REPORT", job_.book, davxml::multiget(encoded), with(xml, "Depth", "1"),
-                     [this, hrefs](const DavReply& r) {
-                         --inflight_;
-                         QString problem;
-                         const auto ms = r.status == 207 ? davxml::parse(r.body, problem)
-                                                         : std::nullopt;
-                         if (!ms) {
-                             fail(r.ok() ? "The server's contacts cannot be read: " + problem
-                                         : explain(r));
-                         } else {
-                             QSet<QString> answered;
-                             for (const davxml::Response& resp : ms->responses) {
-                                 const QString href = normal(resp.href);
-                                 answered.insert(href);
-                                 cardsync::Fetched f;
-                                 f.href = href.toStdString();
-                                 f.missing = resp.status == 404 || !resp.hasaddressdata;
-                                 f.etag = bytes(resp.etag);
-                                 f.vcard = bytes(resp.addressdata);
-                                 fetched_.push_back(std::move(f));
-                             }
-                             for (const QString& href : hrefs)
-                                 if (!answered.contains(href))
-                                     fetched_.push_back({href.toStdString(), {}, {}, true});
-                             step();
-                         }
-                         if (inflight_ == 0 && (stopping_ || fetched_at_ >= fetching_.size())) {
-                             if (stopping_) finish();
-                             else plan();
-                         } else {
-                             fetchnext();
-                         }
-                     });
+        client_.send(
+            "REPORT", job_.book, davxml::multiget(encoded), with(xml, "Depth", "1"),
+            [this, hrefs](const DavReply& r) {
+                --inflight_;
+                QString problem;
+                const auto ms = r.status == 207 ? davxml::parse(r.body, problem) : std::nullopt;
+                if (!ms) {
+                    fail(r.ok() ? "The server's contacts cannot be read: " + problem : explain(r));
+                } else {
+                    QSet<QString> answered;
+                    for (const davxml::Response& resp : ms->responses) {
+                        const QString href = normal(resp.href);
+                        answered.insert(href);
+                        cardsync::Fetched f;
+                        f.href = href.toStdString();
+                        f.missing = resp.status == 404 || !resp.hasaddressdata;
+                        f.etag = bytes(resp.etag);
+                        f.vcard = bytes(resp.addressdata);
+                        fetched_.push_back(std::move(f));
+                    }
+                    for (const QString& href : hrefs)
+                        if (!answered.contains(href))
+                            fetched_.push_back({href.toStdString(), {}, {}, true});
+                    step();
+                }
+                if (inflight_ == 0 && (stopping_ || fetched_at_ >= fetching_.size())) {
+                    if (stopping_)
+                        finish();
+                    else
+                        plan();
+                } else {
+                    fetchnext();
+                }
+            });
     }
     if (inflight_ == 0 && !stopping_ && fetched_at_ >= fetching_.size()) plan();
 }
@@ -200,8 +204,10 @@ void SyncRun::sendnext() {
         const cardsync::ServerOp& op = *outcome_.plan.items[i].op;
         DavClient::Headers headers;
         QByteArray method = "PUT";
-        if (op.kind == cardsync::ServerOp::remove) method = "DELETE";
-        else headers.append({QByteArray("Content-Type"), QByteArray("text/vcard; charset=utf-8")});
+        if (op.kind == cardsync::ServerOp::remove)
+            method = "DELETE";
+        else
+            headers.append({QByteArray("Content-Type"), QByteArray("text/vcard; charset=utf-8")});
         if (op.kind == cardsync::ServerOp::create)
             headers.append({QByteArray("If-None-Match"), QByteArray("*")});
         else if (!op.etag.empty())

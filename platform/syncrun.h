@@ -31,7 +31,7 @@ struct SyncOutcome {
     bool complete = false;  // and every operation was tried
     cardsync::Plan plan;
     std::vector<cardsync::Outcome> outcomes;
-    QString failure;        // why the run stopped, in words
+    QString failure;  // why the run stopped, in words
 };
 
 class SyncRun : public QObject {

@@ -31,10 +31,10 @@ enum class Side { same, changed, gone, unreadable };
 // the server unless the server has it already.
 struct NewCard {
     std::string text;
-    int deckindex = -1;  // the untied card of the deck it is; -1 for a card still to insert
-    int tie = -1;        // the tie it keeps (a card changed here, deleted there)
+    int deckindex = -1;     // the untied card of the deck it is; -1 for a card still to insert
+    int tie = -1;           // the tie it keeps (a card changed here, deleted there)
     std::string uid, href;  // where it goes back to, for a tie kept
-    int conflict = -1;   // the item that replaces the server's version once this copy is safe
+    int conflict = -1;      // the item that replaces the server's version once this copy is safe
     bool settled = false;
 };
 
@@ -49,7 +49,9 @@ std::string resourcename(std::string_view uid) {
     if (uid.starts_with("urn:uuid:")) uid.remove_prefix(9);
     std::string name;
     for (const char c : uid)
-        name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ? c : '-';
+        name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.'
+                    ? c
+                    : '-';
     return name + ".vcf";
 }
 
@@ -80,8 +82,10 @@ std::string conflictcopy(std::string_view card) {
     const std::size_t eol = card.find("\r\n");
     std::string copy(card.substr(0, eol));
     copy += conflictmark;
-    if (eol != std::string_view::npos) copy += card.substr(eol);
-    else copy += "\r\n";
+    if (eol != std::string_view::npos)
+        copy += card.substr(eol);
+    else
+        copy += "\r\n";
     return copy;
 }
 
@@ -152,9 +156,12 @@ Plan decide(const SyncState& state, const std::vector<std::string>& deck, const 
         if (const auto r = remote.find(t.href); r != remote.end()) {
             d.f = r->second.fetched;
             d.read = &r->second.read;
-            if (d.f->missing) d.there = Side::gone;
-            else if (!d.read->ok) d.there = Side::unreadable;
-            else if (d.read->card != t.base) d.there = Side::changed;
+            if (d.f->missing)
+                d.there = Side::gone;
+            else if (!d.read->ok)
+                d.there = Side::unreadable;
+            else if (d.read->card != t.base)
+                d.there = Side::changed;
         } else if (listing.complete ? !listing.present.contains(t.href)
                                     : listing.gone.contains(t.href)) {
             d.there = Side::gone;

@@ -70,7 +70,16 @@ struct DeckChange {
     std::string to;    // the text inserted, or put in the place of `from`
 };
 
-enum class Count { none, sent, replaced, deletedthere, received, changedhere, deletedhere, conflict };
+enum class Count {
+    none,
+    sent,
+    replaced,
+    deletedthere,
+    received,
+    changedhere,
+    deletedhere,
+    conflict
+};
 
 // One decision: an operation on the server, done first; then, once it succeeded, a change of
 // the deck; the tie that results.
@@ -90,16 +99,16 @@ struct Item {
 
 // What a run tells the user at its end.
 struct Summary {
-    int sent = 0;          // new cards created on the server
-    int replaced = 0;      // contacts changed on the server
-    int deletedthere = 0;  // contacts deleted on the server
-    int received = 0;      // new cards from the server
-    int changedhere = 0;   // cards changed as the server changed them
-    int deletedhere = 0;   // cards deleted as they were deleted on the server
-    int conflicts = 0;     // conflict copies kept
-    int leftout = 0;       // contacts left on the server: the deck is full
-    int unreadable = 0;    // contacts that could not be read, left as they are
-    int postponed = 0;     // changes left for the next run (the other side changed meanwhile)
+    int sent = 0;              // new cards created on the server
+    int replaced = 0;          // contacts changed on the server
+    int deletedthere = 0;      // contacts deleted on the server
+    int received = 0;          // new cards from the server
+    int changedhere = 0;       // cards changed as the server changed them
+    int deletedhere = 0;       // cards deleted as they were deleted on the server
+    int conflicts = 0;         // conflict copies kept
+    int leftout = 0;           // contacts left on the server: the deck is full
+    int unreadable = 0;        // contacts that could not be read, left as they are
+    int postponed = 0;         // changes left for the next run (the other side changed meanwhile)
     std::string firstproblem;  // the first contact that could not be read, and why
 
     bool operator==(const Summary&) const = default;

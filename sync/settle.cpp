@@ -31,24 +31,43 @@ bool touched(const Tie& before, const Tie& now) {
 
 void count(Summary& summary, Count c) {
     switch (c) {
-    case Count::none: break;
-    case Count::sent: ++summary.sent; break;
-    case Count::replaced: ++summary.replaced; break;
-    case Count::deletedthere: ++summary.deletedthere; break;
-    case Count::received: ++summary.received; break;
-    case Count::changedhere: ++summary.changedhere; break;
-    case Count::deletedhere: ++summary.deletedhere; break;
-    case Count::conflict: ++summary.conflicts; break;
+        case Count::none:
+            break;
+        case Count::sent:
+            ++summary.sent;
+            break;
+        case Count::replaced:
+            ++summary.replaced;
+            break;
+        case Count::deletedthere:
+            ++summary.deletedthere;
+            break;
+        case Count::received:
+            ++summary.received;
+            break;
+        case Count::changedhere:
+            ++summary.changedhere;
+            break;
+        case Count::deletedhere:
+            ++summary.deletedhere;
+            break;
+        case Count::conflict:
+            ++summary.conflicts;
+            break;
     }
 }
 
 // Deck changes in the order that frees room before it is taken.
 int rank(const Item& item) {
     switch (item.deck.kind) {
-    case DeckChange::remove: return 0;
-    case DeckChange::replace: return 1;
-    case DeckChange::none: return 2;
-    case DeckChange::insert: return 3;
+        case DeckChange::remove:
+            return 0;
+        case DeckChange::replace:
+            return 1;
+        case DeckChange::none:
+            return 2;
+        case DeckChange::insert:
+            return 3;
     }
     return 2;
 }
@@ -88,9 +107,12 @@ Settled settle(deck::CardTable& table, const SyncState& snapshot, const SyncStat
         const Item& item = plan.items[index];
         const Outcome& outcome = outcomes[index];
         std::optional<std::string> href;
-        if (item.op) href = item.op->href;
-        else if (item.result) href = item.result->href;
-        else if (item.tie >= 0) href = snapshot.ties[static_cast<std::size_t>(item.tie)].href;
+        if (item.op)
+            href = item.op->href;
+        else if (item.result)
+            href = item.result->href;
+        else if (item.tie >= 0)
+            href = snapshot.ties[static_cast<std::size_t>(item.tie)].href;
         auto later = [&] {
             if (href) state.recheck.push_back(*href);
         };
@@ -125,8 +147,8 @@ Settled settle(deck::CardTable& table, const SyncState& snapshot, const SyncStat
         }
 
         if (item.claims) {
-            const std::string& text = item.deck.kind == DeckChange::replace ? item.deck.from
-                                                                            : result->local;
+            const std::string& text =
+                item.deck.kind == DeckChange::replace ? item.deck.from : result->local;
             if (auto f = free.find(text); f != free.end() && f->second > 0) {
                 --f->second;
             } else if (item.op) {
@@ -142,37 +164,40 @@ Settled settle(deck::CardTable& table, const SyncState& snapshot, const SyncStat
 
         bool made = true;
         switch (item.deck.kind) {
-        case DeckChange::none: break;
-        case DeckChange::insert:
-            if (table.numcards + static_cast<int>(inserts.size()) >= deck::maxcards) {
-                made = false;
-                if (!item.op) ++summary.leftout;
+            case DeckChange::none:
                 break;
-            }
-            inserts.emplace_back(item.deck.to);
-            break;
-        case DeckChange::replace:
-            if (const int k = find(table, item.deck.from); k > 0) {
-                table.removecard(static_cast<std::int16_t>(k));
-                table.cards[0] = deck::CardText(item.deck.to);
-                table.insertcard();
-                if (current && *current == item.deck.from) current = item.deck.to;
-            } else {
-                made = false;
-            }
-            break;
-        case DeckChange::remove:
-            if (const int k = find(table, item.deck.from); k > 0)
-                table.removecard(static_cast<std::int16_t>(k));
-            break;
+            case DeckChange::insert:
+                if (table.numcards + static_cast<int>(inserts.size()) >= deck::maxcards) {
+                    made = false;
+                    if (!item.op) ++summary.leftout;
+                    break;
+                }
+                inserts.emplace_back(item.deck.to);
+                break;
+            case DeckChange::replace:
+                if (const int k = find(table, item.deck.from); k > 0) {
+                    table.removecard(static_cast<std::int16_t>(k));
+                    table.cards[0] = deck::CardText(item.deck.to);
+                    table.insertcard();
+                    if (current && *current == item.deck.from) current = item.deck.to;
+                } else {
+                    made = false;
+                }
+                break;
+            case DeckChange::remove:
+                if (const int k = find(table, item.deck.from); k > 0)
+                    table.removecard(static_cast<std::int16_t>(k));
+                break;
         }
         if (!made) {
             later();
             continue;
         }
         if (item.deck.kind != DeckChange::none) table.deckchanged = true;
-        if (item.tie >= 0) ties[t] = result;
-        else if (result) added.push_back(*result);
+        if (item.tie >= 0)
+            ties[t] = result;
+        else if (result)
+            added.push_back(*result);
         count(summary, item.count);
     }
     table.insertall(std::move(inserts));
@@ -186,7 +211,8 @@ Settled settle(deck::CardTable& table, const SyncState& snapshot, const SyncStat
     table.curcard = entering ? 0 : static_cast<std::int16_t>(k);
     if (entering) table.oldcard = static_cast<std::int16_t>(k);
     std::sort(state.recheck.begin(), state.recheck.end());
-    state.recheck.erase(std::unique(state.recheck.begin(), state.recheck.end()), state.recheck.end());
+    state.recheck.erase(std::unique(state.recheck.begin(), state.recheck.end()),
+                        state.recheck.end());
     return settled;
 }
 
@@ -197,7 +223,8 @@ namespace cardsync {
 std::vector<std::vector<std::size_t>> operationphases(const Plan& plan) {
     std::vector<std::vector<std::size_t>> phases(2);
     for (std::size_t i = 0; i < plan.items.size(); ++i)
-        if (plan.items[i].op) phases[plan.items[i].op->kind == ServerOp::create ? 0 : 1].push_back(i);
+        if (plan.items[i].op)
+            phases[plan.items[i].op->kind == ServerOp::create ? 0 : 1].push_back(i);
     return phases;
 }
 

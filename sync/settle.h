@@ -15,9 +15,10 @@ namespace cardsync {
 
 // How an item's operation on the server went.
 struct Outcome {
-    bool done = false;       // it succeeded
-    bool postponed = false;  // refused as the server's side changed meanwhile (or the name is taken)
-    std::string etag;        // the ETag the server gave a contact created or replaced
+    bool done = false;  // it succeeded
+    bool postponed =
+        false;         // refused as the server's side changed meanwhile (or the name is taken)
+    std::string etag;  // the ETag the server gave a contact created or replaced
 };
 
 struct Settled {

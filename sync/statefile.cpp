@@ -114,18 +114,25 @@ std::optional<SyncState> parsestate(std::string_view bytes, std::string& problem
             }
             return state;
         }
-        if (name == "book") into = &state.book;
-        else if (name == "token") into = &state.token;
-        else if (name == "recheck") into = &state.recheck.emplace_back();
+        if (name == "book")
+            into = &state.book;
+        else if (name == "token")
+            into = &state.token;
+        else if (name == "recheck")
+            into = &state.recheck.emplace_back();
         else if (name == "tie") {
             closetie();
             tie = &state.ties.emplace_back();
             haslocal = false;
             continue;
-        } else if (tie && name == "uid") into = &tie->uid;
-        else if (tie && name == "href") into = &tie->href;
-        else if (tie && name == "etag") into = &tie->etag;
-        else if (tie && name == "base") into = &tie->base;
+        } else if (tie && name == "uid")
+            into = &tie->uid;
+        else if (tie && name == "href")
+            into = &tie->href;
+        else if (tie && name == "etag")
+            into = &tie->etag;
+        else if (tie && name == "base")
+            into = &tie->base;
         else if (tie && name == "local") {
             into = &tie->local;
             haslocal = true;

@@ -26,7 +26,7 @@ std::optional<SyncState> parsestate(std::string_view bytes, std::string& problem
 struct StateLoad {
     bool present = false;  // there is a state file and it could be read
     SyncState state;
-    std::string problem;   // why a file that is there could not be used
+    std::string problem;  // why a file that is there could not be used
 };
 
 // dir/vellumar.sync; a missing file is an empty state, not a problem.

@@ -46,9 +46,9 @@ std::vector<std::string> describe(const Summary& s) {
                         (s.unreadable == 1 ? "is" : "are") + " left as " +
                         (s.unreadable == 1 ? "it is" : "they are") + " (" + s.firstproblem + ").");
     if (s.postponed > 0)
-        lines.push_back(cards(s.postponed, "change") +
-                        (s.postponed == 1 ? " waits" : " wait") +
-                        std::string(" for the next synchronisation: the server's side changed meanwhile."));
+        lines.push_back(
+            cards(s.postponed, "change") + (s.postponed == 1 ? " waits" : " wait") +
+            std::string(" for the next synchronisation: the server's side changed meanwhile."));
     return lines;
 }
 

@@ -102,8 +102,8 @@ QString TSyncSetup::password() const {
 }
 
 void TSyncSetup::setbusy(bool busy) {
-    for (QWidget* w : std::initializer_list<QWidget*>{AddressEdit, UserEdit, PasswordEdit, BookBox,
-                                                      SyncButton})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{AddressEdit, UserEdit, PasswordEdit, BookBox, SyncButton})
         w->setEnabled(!busy);
 }
 
@@ -128,11 +128,11 @@ void TSyncSetup::SyncButtonClick() {
     searched_ = searched;
     Message->setText("Looking for the address books at " + address + "\u2026");
     setbusy(true);
-    synchronizer_.findbooks(QUrl(address), user(), password(),
-                            [self = QPointer<TSyncSetup>(this)](QList<platform::Book> books,
-                                                                QString failure) {
-                                if (self) self->found(books, failure);
-                            });
+    synchronizer_.findbooks(
+        QUrl(address), user(), password(),
+        [self = QPointer<TSyncSetup>(this)](QList<platform::Book> books, QString failure) {
+            if (self) self->found(books, failure);
+        });
 }
 
 void TSyncSetup::found(const QList<platform::Book>& books, const QString& failure) {

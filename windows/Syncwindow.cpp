@@ -69,7 +69,9 @@ void TSyncWindow::ended(const QString& caption, const QStringList& lines, bool f
     Summary->setText(lines.join("\n"));
     OKButton->setEnabled(true);
     ServerButton->setEnabled(true);
-    if (failed) ServerButton->setFocus();
-    else OKButton->setFocus();
+    if (failed)
+        ServerButton->setFocus();
+    else
+        OKButton->setFocus();
     adjustSize();
 }

@@ -28,9 +28,10 @@ QString bookname(const QString& url) {
 
 DeckSync::DeckSync(TForm1& form)
     : QObject(&form), form_(form), synchronizer_(std::make_unique<platform::Synchronizer>()) {
-    connect(synchronizer_.get(), &platform::Synchronizer::progress, this, [this](int done, int total) {
-        if (window_) window_->progress(done, total);
-    });
+    connect(synchronizer_.get(), &platform::Synchronizer::progress, this,
+            [this](int done, int total) {
+                if (window_) window_->progress(done, total);
+            });
 }
 
 DeckSync::~DeckSync() = default;
@@ -101,19 +102,21 @@ void DeckSync::synchronize() {
         return;
     }
     if (!load()) {
-        platform::warningbox(&form_,
-                             QString("The synchronisation state %1 cannot be read: %2.\n\nRemove "
-                                     "it to synchronize the deck afresh; no card is duplicated.")
-                                 .arg(QString::fromStdString(
-                                          (std::filesystem::path(homedir) / cardsync::statefilename)
-                                              .string()),
-                                      loadproblem_),
-                             platform::Buttons::ok, 0);
+        platform::warningbox(
+            &form_,
+            QString("The synchronisation state %1 cannot be read: %2.\n\nRemove "
+                    "it to synchronize the deck afresh; no card is duplicated.")
+                .arg(QString::fromStdString(
+                         (std::filesystem::path(homedir) / cardsync::statefilename).string()),
+                     loadproblem_),
+            platform::Buttons::ok, 0);
         return;
     }
     const deck::SyncAccount account = deck::readsyncaccount(deck::settingspath(homedir));
-    if (account.url.empty() || account.user.empty()) asksetup({});
-    else withpassword(account);
+    if (account.url.empty() || account.user.empty())
+        asksetup({});
+    else
+        withpassword(account);
 }
 
 void DeckSync::asksetup(const QString& message) {
@@ -174,10 +177,9 @@ void DeckSync::run(const deck::SyncAccount& account, const QString& password) {
     job.conversion = cardsync::contactsconversion();
     syncwindow().started(bookname(QString::fromStdString(account.url)));
     syncwindow().show();
-    synchronizer_->synchronize(QString::fromStdString(account.user), password, std::move(job),
-                               [this, account](const platform::SyncOutcome& outcome) {
-                                   ended(outcome, account);
-                               });
+    synchronizer_->synchronize(
+        QString::fromStdString(account.user), password, std::move(job),
+        [this, account](const platform::SyncOutcome& outcome) { ended(outcome, account); });
 }
 
 void DeckSync::ended(const platform::SyncOutcome& outcome, const deck::SyncAccount& account) {
@@ -195,10 +197,14 @@ void DeckSync::ended(const platform::SyncOutcome& outcome, const deck::SyncAccou
     dirty_ = true;
     form_.showcard();
     form_.litealpha();
-    if (form_.table.curcard == 0) form_.Label1->setText("New card");
-    else form_.setcountcaption(form_.table.numcards);
-    if (form_.table.deckchanged) form_.savedeck();
-    else savestate();
+    if (form_.table.curcard == 0)
+        form_.Label1->setText("New card");
+    else
+        form_.setcountcaption(form_.table.numcards);
+    if (form_.table.deckchanged)
+        form_.savedeck();
+    else
+        savestate();
 
     QStringList lines;
     for (const std::string& line : cardsync::describe(settled.summary))

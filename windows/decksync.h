@@ -56,7 +56,7 @@ private:
     cardsync::SyncState snapshot_;  // as the run under way began
     bool loaded_ = false;
     bool dirty_ = false;
-    QString loadproblem_;      // why vellumar.sync could not be read
+    QString loadproblem_;       // why vellumar.sync could not be read
     bool statewarned_ = false;  // a failed write of vellumar.sync has been told
     // The password, when no secret service keeps it: for this run of the program only.
     QString password_;

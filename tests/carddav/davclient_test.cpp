@@ -19,7 +19,8 @@ struct Found {
     QString failure;
 };
 
-Found find(const QString& address, const QString& password = Radicale::password, int timeoutms = 30000) {
+Found find(const QString& address, const QString& password = Radicale::password,
+           int timeoutms = 30000) {
     platform::DavClient client(Radicale::user, password, timeoutms);
     Found found;
     QEventLoop loop;
@@ -80,7 +81,8 @@ private slots:
         QVERIFY2(one.failure.isEmpty(), qPrintable(one.failure));
         QCOMPARE(names(one.books), QString("Family=/alice/family/"));
         server.makebook("work", "Work");
-        QCOMPARE(names(find(root + "/").books), QString("Family=/alice/family/, Work=/alice/work/"));
+        QCOMPARE(names(find(root + "/").books),
+                 QString("Family=/alice/family/, Work=/alice/work/"));
         // The address of a book is that book.
         QCOMPARE(names(find(root + "/alice/work/").books), QString("Work=/alice/work/"));
     }

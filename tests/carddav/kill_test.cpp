@@ -88,7 +88,8 @@ private slots:
                 std::chrono::steady_clock::now() - started);
             auto name = [&](const std::string& card) {
                 for (const cardsync::Tie& t : cardsync::loadstate(deck.dir()).state.ties)
-                    if (t.local == card) return std::pair(t.href.substr(t.href.rfind('/') + 1), t.uid);
+                    if (t.local == card)
+                        return std::pair(t.href.substr(t.href.rfind('/') + 1), t.uid);
                 throw std::runtime_error("no tie");
             };
             auto edited = [&](const std::string& card, const char* how) {
@@ -100,28 +101,36 @@ private slots:
                 const auto [file, uid] = name(c[k]);
                 server.put(book, file, vcardof(edited(c[k], "there"), uid));
             }
-            for (int k : {5, 6}) server.request("DELETE", "/alice/" + book + "/" + name(c[k]).first);
+            for (int k : {5, 6})
+                server.request("DELETE", "/alice/" + book + "/" + name(c[k]).first);
             Cards theirs;
             for (int k = 0; k < 4; ++k) {
                 theirs.push_back("New There " + book + "-" + std::to_string(k) + "\r\n");
-                server.put(book, "there" + std::to_string(k) + ".vcf", vcardof(theirs.back(), "t" + std::to_string(k)));
+                server.put(book, "there" + std::to_string(k) + ".vcf",
+                           vcardof(theirs.back(), "t" + std::to_string(k)));
             }
             // Here: three edited, two deleted, four new.
             for (int k : {0, 1, 2}) deck.edit(c[k], edited(c[k], "here"));
             Cards now = deck.cards();
             for (int k : {7, 8}) now.erase(std::find(now.begin(), now.end(), c[k]));
             Cards mine;
-            for (int k = 0; k < 4; ++k) mine.push_back("New Here " + book + "-" + std::to_string(k) + "\r\n");
+            for (int k = 0; k < 4; ++k)
+                mine.push_back("New Here " + book + "-" + std::to_string(k) + "\r\n");
             now.insert(now.end(), mine.begin(), mine.end());
             deck.write(now);
 
-            Cards want = {edited(c[0], "here"), edited(c[1], "here"), edited(c[2], "here"),
-                          cardsync::conflictcopy(edited(c[2], "there")), edited(c[3], "there"),
-                          edited(c[4], "there"), c[9]};
+            Cards want = {edited(c[0], "here"),
+                          edited(c[1], "here"),
+                          edited(c[2], "here"),
+                          cardsync::conflictcopy(edited(c[2], "there")),
+                          edited(c[3], "there"),
+                          edited(c[4], "there"),
+                          c[9]};
             want.insert(want.end(), theirs.begin(), theirs.end());
             want.insert(want.end(), mine.begin(), mine.end());
 
-            halfway += killedrun(deck, std::chrono::microseconds(random() % (2 * first.count() + 1)));
+            halfway +=
+                killedrun(deck, std::chrono::microseconds(random() % (2 * first.count() + 1)));
             deck::CardTable table;
             const deck::LoadReport loaded = deck::loadcards(table, deck.dir());
             QVERIFY2(loaded.present && !loaded.partial(), loaded.damage.c_str());
@@ -131,7 +140,8 @@ private slots:
             QCOMPARE(deck.cards(), sorted(want));
             QCOMPARE(bookcards(server, book), sorted(want));
         }
-        QVERIFY2(halfway >= 20, qPrintable(QString("only %1 runs were killed before their end").arg(halfway)));
+        QVERIFY2(halfway >= 20,
+                 qPrintable(QString("only %1 runs were killed before their end").arg(halfway)));
     }
 };
 

@@ -38,10 +38,10 @@ std::string uidat(const Deck& deck, const std::string& href) {
     throw std::runtime_error("no tie for " + href);
 }
 
-#define SYNCED(deck)                                                              \
-    do {                                                                          \
-        const Deck::Run r = (deck).sync();                                        \
-        QVERIFY2(r.status == 0, (r.err + r.out).c_str());                         \
+#define SYNCED(deck)                                      \
+    do {                                                  \
+        const Deck::Run r = (deck).sync();                \
+        QVERIFY2(r.status == 0, (r.err + r.out).c_str()); \
     } while (0)
 
 }  // namespace
@@ -62,7 +62,8 @@ private slots:
         first.write(cards);
         const Deck::Run r = first.sync();
         QVERIFY2(r.status == 0, r.err.c_str());
-        QVERIFY2(r.out.find("Sent to the server: 12 new cards.") != std::string::npos, r.out.c_str());
+        QVERIFY2(r.out.find("Sent to the server: 12 new cards.") != std::string::npos,
+                 r.out.c_str());
         QCOMPARE(bookcards(server, "contacts"), sorted(cards));
         // A full book into an empty deck: every card byte for byte.
         Deck second(server, "contacts");
@@ -87,10 +88,10 @@ private slots:
                    "TEL;TYPE=CELL:+1 555 0100\r\nEMAIL:zoe@example.org\r\nEND:VCARD\r\n");
         const std::string changed = hrefof(server, "contacts", cards[1]);
         const std::string gone = hrefof(server, "contacts", cards[2]);
-        server.put("contacts", changed.substr(changed.rfind('/') + 1),
-                   "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" +
-                       uidat(deck, changed) +
-                       "\r\nFN:Mary Johnson\r\nN:Johnson;Mary;;;\r\nNOTE:Moved away\r\nEND:VCARD\r\n");
+        server.put(
+            "contacts", changed.substr(changed.rfind('/') + 1),
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uidat(deck, changed) +
+                "\r\nFN:Mary Johnson\r\nN:Johnson;Mary;;;\r\nNOTE:Moved away\r\nEND:VCARD\r\n");
         server.request("DELETE", gone);
         // Here: one edited, one deleted, one added.
         deck.edit(cards[3], "Garcia, Patricia 3\r\nNew number\t555 0303\r\n");
@@ -108,9 +109,10 @@ private slots:
         QVERIFY(std::find(both.begin(), both.end(), cards[2]) == both.end());
         QVERIFY(std::find(both.begin(), both.end(),
                           "Quinn, Zoe\r\nCell\t+1 555 0100\r\nzoe@example.org\r\n") != both.end());
-        QVERIFY(std::find(both.begin(), both.end(), "Johnson, Mary\r\nMoved away\r\n") != both.end());
-        QVERIFY(std::find(both.begin(), both.end(), "Garcia, Patricia 3\r\nNew number\t555 0303\r\n") !=
+        QVERIFY(std::find(both.begin(), both.end(), "Johnson, Mary\r\nMoved away\r\n") !=
                 both.end());
+        QVERIFY(std::find(both.begin(), both.end(),
+                          "Garcia, Patricia 3\r\nNew number\t555 0303\r\n") != both.end());
         QCOMPARE(both.size(), std::size_t(6));
     }
 
@@ -138,7 +140,8 @@ private slots:
         deck.write({"Ann\r\n"});
         const Deck::Run r = deck.sync("not-it");
         QCOMPARE(r.status, 1);
-        QVERIFY2(r.err.find("refused the user name or password") != std::string::npos, r.err.c_str());
+        QVERIFY2(r.err.find("refused the user name or password") != std::string::npos,
+                 r.err.c_str());
         QVERIFY(r.err.find("not-it") == std::string::npos);
         QVERIFY(server.contents("contacts").empty());
         QVERIFY(!std::filesystem::exists(deck.dir() / cardsync::statefilename));
@@ -180,22 +183,28 @@ private slots:
         // A book of 5003 contacts, as another program filled it.
         std::string file;
         const Cards cards = realisticcards(deck::maxcards + 3);
-        for (std::size_t i = 0; i < cards.size(); ++i) file += vcardof(cards[i], "big-" + std::to_string(i));
+        for (std::size_t i = 0; i < cards.size(); ++i)
+            file += vcardof(cards[i], "big-" + std::to_string(i));
         server.fill("big", file);
         Deck deck(server, "big");
         const Deck::Run r = deck.sync();
         QVERIFY2(r.status == 0, r.err.c_str());
-        QVERIFY2(r.out.find("Taken into the deck: 5000 new cards.") != std::string::npos, r.out.c_str());
-        QVERIFY2(r.out.find("3 contacts stay on the server only") != std::string::npos, r.out.c_str());
+        QVERIFY2(r.out.find("Taken into the deck: 5000 new cards.") != std::string::npos,
+                 r.out.c_str());
+        QVERIFY2(r.out.find("3 contacts stay on the server only") != std::string::npos,
+                 r.out.c_str());
         QCOMPARE(deck.cards().size(), std::size_t(deck::maxcards));
         // Room made here lets two more in, and the deletions reach the server.
         Cards now = deck.cards();
         now.erase(now.begin(), now.begin() + 2);
         deck.write(now);
         const Deck::Run more = deck.sync();
-        QVERIFY2(more.out.find("Sent to the server: 2 deleted.") != std::string::npos, more.out.c_str());
-        QVERIFY2(more.out.find("Taken into the deck: 2 new cards.") != std::string::npos, more.out.c_str());
-        QVERIFY2(more.out.find("1 contact stays on the server only") != std::string::npos, more.out.c_str());
+        QVERIFY2(more.out.find("Sent to the server: 2 deleted.") != std::string::npos,
+                 more.out.c_str());
+        QVERIFY2(more.out.find("Taken into the deck: 2 new cards.") != std::string::npos,
+                 more.out.c_str());
+        QVERIFY2(more.out.find("1 contact stays on the server only") != std::string::npos,
+                 more.out.c_str());
         QCOMPARE(server.contents("big").size(), std::size_t(deck::maxcards + 1));
     }
 };

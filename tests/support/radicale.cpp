@@ -67,9 +67,10 @@ bool Radicale::available() {
 Radicale::Radicale(bool tls) : storage_(dir_ / "storage"), tls_(tls) {
     writefile(dir_ / "users", std::string(user) + ":" + password + "\n");
     if (tls) {
-        const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -keyout '" +
-                                (dir_ / "key.pem").string() + "' -out '" +
-                                (dir_ / "cert.pem").string() + "' >/dev/null 2>&1";
+        const std::string cmd =
+            "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -keyout '" +
+            (dir_ / "key.pem").string() + "' -out '" + (dir_ / "cert.pem").string() +
+            "' >/dev/null 2>&1";
         if (std::system(cmd.c_str()) != 0) throw std::runtime_error("openssl failed");
     }
     start();
@@ -88,15 +89,15 @@ void Radicale::start() {
     if (pid_ > 0) return;
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (port_ == 0 || attempt > 0) port_ = freeport();
-        std::string config = "[server]\nhosts = 127.0.0.1:" + std::to_string(port_) +
-                             "\nmax_connections = 20\n";
+        std::string config =
+            "[server]\nhosts = 127.0.0.1:" + std::to_string(port_) + "\nmax_connections = 20\n";
         if (tls_)
             config += "ssl = True\ncertificate = " + (dir_ / "cert.pem").string() +
                       "\nkey = " + (dir_ / "key.pem").string() + "\n";
         config += "[auth]\ntype = htpasswd\nhtpasswd_filename = " + (dir_ / "users").string() +
                   "\nhtpasswd_encryption = plain\ndelay = 0\n[rights]\ntype = owner_only\n"
-                  "[storage]\nfilesystem_folder = " + storage_.string() +
-                  "\n[logging]\nlevel = error\n";
+                  "[storage]\nfilesystem_folder = " +
+                  storage_.string() + "\n[logging]\nlevel = error\n";
         writefile(dir_ / "config", config);
         pid_ = fork();
         if (pid_ == 0) {
@@ -147,7 +148,8 @@ HttpAnswer Radicale::request(std::string_view method, std::string_view path, std
     const int fd = connectto(port_);
     if (fd < 0) return answer;
     headers.emplace("Authorization", "Basic " + base64(std::string(user) + ":" + password));
-    std::string out = std::string(method) + " " + std::string(path) + " HTTP/1.0\r\nHost: 127.0.0.1\r\n";
+    std::string out =
+        std::string(method) + " " + std::string(path) + " HTTP/1.0\r\nHost: 127.0.0.1\r\n";
     for (const auto& [k, v] : headers) out += k + ": " + v + "\r\n";
     out += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
     out += body;
@@ -158,7 +160,8 @@ HttpAnswer Radicale::request(std::string_view method, std::string_view path, std
     }
     std::string in;
     char buf[65536];
-    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) in.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+        in.append(buf, static_cast<std::size_t>(n));
     close(fd);
     const std::size_t head = in.find("\r\n\r\n");
     if (head == std::string::npos || in.size() < 12) return answer;
@@ -188,7 +191,8 @@ void Radicale::makebook(std::string_view name, std::string_view displayname) con
     if (a.status != 201) throw std::runtime_error("MKCOL: " + std::to_string(a.status) + a.body);
 }
 
-std::string Radicale::put(std::string_view book, std::string_view name, std::string_view vcard) const {
+std::string Radicale::put(std::string_view book, std::string_view name,
+                          std::string_view vcard) const {
     const HttpAnswer a = request("PUT", "/alice/" + std::string(book) + "/" + std::string(name),
                                  vcard, {{"Content-Type", "text/vcard"}});
     if (a.status != 201 && a.status != 204)

@@ -16,7 +16,7 @@
 namespace testsupport {
 
 struct HttpAnswer {
-    int status = 0;  // 0: no answer
+    int status = 0;                              // 0: no answer
     std::map<std::string, std::string> headers;  // names in lower case
     std::string body;
 };

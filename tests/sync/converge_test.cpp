@@ -21,8 +21,8 @@ struct World {
     cardsync::SyncState state;
 
     World() {
-        table = tableof({"Ann\r\n", "Bob\r\n", "Cy\r\n", "Dee\r\n", "Eve\r\n", "Fay\r\n",
-                         "Gil\r\n", "Gil\r\n"});
+        table = tableof({"Ann\r\n", "Bob\r\n", "Cy\r\n", "Dee\r\n", "Eve\r\n", "Fay\r\n", "Gil\r\n",
+                         "Gil\r\n"});
         book.add("Hal\r\n");
         run(table, state, book);
         auto href = [&](std::string_view text) {
@@ -64,9 +64,10 @@ struct World {
     }
 };
 
-const Cards expected = {"Ann Here\r\n", "Cy Here\r\n", "Cy There (conflict copy)\r\n",
-                        "Dee There\r\n", "Eve There\r\n", "Gil\r\n",    "Gil\r\n",
-                        "Hal\r\n",       "Ivy Here\r\n", "Jo There\r\n"};
+const Cards expected = {"Ann Here\r\n",  "Cy Here\r\n",   "Cy There (conflict copy)\r\n",
+                        "Dee There\r\n", "Eve There\r\n", "Gil\r\n",
+                        "Gil\r\n",       "Hal\r\n",       "Ivy Here\r\n",
+                        "Jo There\r\n"};
 
 TEST(Converge, AnUninterruptedRun) {
     World w;
@@ -84,7 +85,8 @@ TEST(Converge, AfterAStopOrAKillAtEveryOperation) {
     ASSERT_EQ(operations, 5);  // Ann, Bob, Cy and its copy, Ivy
     for (bool killed : {false, true}) {
         for (int stop = 0; stop <= operations; ++stop) {
-            SCOPED_TRACE(testing::Message() << (killed ? "killed" : "stopped") << " after " << stop);
+            SCOPED_TRACE(testing::Message()
+                         << (killed ? "killed" : "stopped") << " after " << stop);
             World w;
             run(w.table, w.state, w.book, stop, killed);
             run(w.table, w.state, w.book);
@@ -115,7 +117,8 @@ TEST(Converge, ADeckRestoredFromABackup) {
     run(w.table, w.state, w.book);
     EXPECT_EQ(cardsof(w.table), w.book.cards());
     for (const std::string& card : {"Ann Here\r\n", "Ivy Here\r\n", "Cy Here\r\n"})
-        EXPECT_NE(std::find(w.book.cards().begin(), w.book.cards().end(), card), w.book.cards().end());
+        EXPECT_NE(std::find(w.book.cards().begin(), w.book.cards().end(), card),
+                  w.book.cards().end());
     EXPECT_EQ(run(w.table, w.state, w.book).summary, cardsync::Summary{});
 }
 

@@ -85,14 +85,16 @@ std::vector<cardsync::Fetched> MemoryBook::fetch(const std::vector<std::string>&
     std::vector<cardsync::Fetched> got;
     for (const std::string& href : hrefs) {
         const auto item = items_.find(href);
-        if (item == items_.end()) got.push_back({href, {}, {}, true});
-        else got.push_back({href, item->second.first, item->second.second, false});
+        if (item == items_.end())
+            got.push_back({href, {}, {}, true});
+        else
+            got.push_back({href, item->second.first, item->second.second, false});
     }
     return got;
 }
 
 std::vector<cardsync::Outcome> MemoryBook::execute(const cardsync::Plan& plan, int stopafter,
-                                              bool& stopped) {
+                                                   bool& stopped) {
     std::vector<cardsync::Outcome> outcomes(plan.items.size());
     stopped = false;
     int done = 0;
@@ -107,31 +109,32 @@ std::vector<cardsync::Outcome> MemoryBook::execute(const cardsync::Plan& plan, i
             const cardsync::ServerOp& op = *plan.items[i].op;
             cardsync::Outcome& o = outcomes[i];
             const auto item = items_.find(op.href);
-            const bool matches = item != items_.end() && (op.etag.empty() || item->second.first == op.etag);
+            const bool matches =
+                item != items_.end() && (op.etag.empty() || item->second.first == op.etag);
             switch (op.kind) {
-            case cardsync::ServerOp::create:
-                if (item != items_.end()) {
-                    o.postponed = true;
-                    continue;
-                }
-                putraw(op.href, op.vcard);
-                o.etag = items_[op.href].first;
-                break;
-            case cardsync::ServerOp::replace:
-                if (!matches) {
-                    o.postponed = true;
-                    continue;
-                }
-                putraw(op.href, op.vcard);
-                o.etag = items_[op.href].first;
-                break;
-            case cardsync::ServerOp::remove:
-                if (item != items_.end() && !matches) {
-                    o.postponed = true;
-                    continue;
-                }
-                if (item != items_.end()) remove(op.href);
-                break;
+                case cardsync::ServerOp::create:
+                    if (item != items_.end()) {
+                        o.postponed = true;
+                        continue;
+                    }
+                    putraw(op.href, op.vcard);
+                    o.etag = items_[op.href].first;
+                    break;
+                case cardsync::ServerOp::replace:
+                    if (!matches) {
+                        o.postponed = true;
+                        continue;
+                    }
+                    putraw(op.href, op.vcard);
+                    o.etag = items_[op.href].first;
+                    break;
+                case cardsync::ServerOp::remove:
+                    if (item != items_.end() && !matches) {
+                        o.postponed = true;
+                        continue;
+                    }
+                    if (item != items_.end()) remove(op.href);
+                    break;
             }
             o.done = true;
         }
@@ -141,7 +144,8 @@ std::vector<cardsync::Outcome> MemoryBook::execute(const cardsync::Plan& plan, i
 
 std::vector<std::string> MemoryBook::cards() const {
     std::vector<std::string> out;
-    for (const auto& [href, item] : items_) out.push_back(conversion().cardofvcard(item.second).card);
+    for (const auto& [href, item] : items_)
+        out.push_back(conversion().cardofvcard(item.second).card);
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -154,7 +158,7 @@ RunResult run(deck::CardTable& table, cardsync::SyncState& state, MemoryBook& bo
     std::vector<std::string> deck;
     for (int k = 1; k <= table.numcards; ++k) deck.emplace_back(table.card(k));
     const cardsync::Plan plan = cardsync::decide(state, deck, listing, fetched, conversion(),
-                                         MemoryBook::path, deck::maxcards - table.numcards);
+                                                 MemoryBook::path, deck::maxcards - table.numcards);
     bool stopped = false;
     const auto outcomes = book.execute(plan, stopafter, stopped);
     RunResult result;

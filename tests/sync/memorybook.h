@@ -35,7 +35,8 @@ public:
     std::vector<cardsync::Fetched> fetch(const std::vector<std::string>& hrefs) const;
     // Does the plan's operations in their phases; after `stopafter` of them the server stops
     // answering and the rest fail.
-    std::vector<cardsync::Outcome> execute(const cardsync::Plan& plan, int stopafter, bool& stopped);
+    std::vector<cardsync::Outcome> execute(const cardsync::Plan& plan, int stopafter,
+                                           bool& stopped);
 
     // The cards the contacts give, sorted.
     std::vector<std::string> cards() const;

@@ -35,7 +35,10 @@ TEST(Merge, EachPairOfChangesOnOneCard) {
         {Change::edit, Change::none, {mine}, {mine}, counts({{&S::replaced, 1}})},
         {Change::remove, Change::none, {}, {}, counts({{&S::deletedthere, 1}})},
         {Change::none, Change::edit, {theirs}, {theirs}, counts({{&S::changedhere, 1}})},
-        {Change::edit, Change::edit, {mine, copy}, {mine, copy},
+        {Change::edit,
+         Change::edit,
+         {mine, copy},
+         {mine, copy},
          counts({{&S::replaced, 1}, {&S::conflicts, 1}})},
         // Deleted on one side, changed on the other: kept with the change.
         {Change::remove, Change::edit, {theirs}, {theirs}, counts({{&S::received, 1}})},
@@ -50,7 +53,8 @@ TEST(Merge, EachPairOfChangesOnOneCard) {
         cardsync::SyncState state;
         run(table, state, book);
         ASSERT_EQ(book.size(), 2u);
-        const std::string href = state.ties[0].local == ann ? state.ties[0].href : state.ties[1].href;
+        const std::string href =
+            state.ties[0].local == ann ? state.ties[0].href : state.ties[1].href;
 
         if (c.here == Change::edit) {
             state.retext(ann, mine);
@@ -59,8 +63,10 @@ TEST(Merge, EachPairOfChangesOnOneCard) {
             state.dropped(ann);
             table = tableof({"Zed\r\n"});
         }
-        if (c.there == Change::edit) book.change(href, theirs);
-        else if (c.there == Change::remove) book.remove(href);
+        if (c.there == Change::edit)
+            book.change(href, theirs);
+        else if (c.there == Change::remove)
+            book.remove(href);
 
         const cardsync::Summary summary = run(table, state, book).summary;
         Cards deckwant = c.deck, bookwant = c.book;
@@ -128,7 +134,8 @@ TEST(Merge, UnreadableContactsAreLeftAsTheyAreAndNamed) {
 TEST(Merge, TheDeckTakesNoMoreThanItsLimit) {
     MemoryBook book;
     std::vector<std::string> cards;
-    for (int i = 0; i < deck::maxcards - 2; ++i) cards.push_back("Card " + std::to_string(i) + "\r\n");
+    for (int i = 0; i < deck::maxcards - 2; ++i)
+        cards.push_back("Card " + std::to_string(i) + "\r\n");
     deck::CardTable table = tableof(cards);
     cardsync::SyncState state;
     run(table, state, book);

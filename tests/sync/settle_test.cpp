@@ -24,8 +24,9 @@ Pending begin(const deck::CardTable& table, const cardsync::SyncState& state, Me
     const cardsync::Listing listing = book.listing(state.token);
     std::vector<std::string> deck;
     for (int k = 1; k <= table.numcards; ++k) deck.emplace_back(table.card(k));
-    p.plan = cardsync::decide(state, deck, listing, book.fetch(cardsync::tofetch(state, listing)),
-                          synctest::conversion(), MemoryBook::path, deck::maxcards - table.numcards);
+    p.plan =
+        cardsync::decide(state, deck, listing, book.fetch(cardsync::tofetch(state, listing)),
+                         synctest::conversion(), MemoryBook::path, deck::maxcards - table.numcards);
     bool stopped = false;
     p.outcomes = book.execute(p.plan, -1, stopped);
     return p;
@@ -47,17 +48,22 @@ TEST(Settle, EditsMadeWhileARunWorksStand) {
     struct Case {
         const char* what;
         std::function<void(MemoryBook&, const std::string& href)> there;
-        Cards after;       // the deck once the run has settled
-        Cards converged;   // both sides after one more run
+        Cards after;      // the deck once the run has settled
+        Cards converged;  // both sides after one more run
     };
     const std::vector<Case> cases = {
-        {"changed there", [](MemoryBook& b, const std::string& h) { b.change(h, "Ann There\r\n"); },
+        {"changed there",
+         [](MemoryBook& b, const std::string& h) { b.change(h, "Ann There\r\n"); },
          {"Ann Here\r\n", "Bob\r\n"},
          {"Ann Here\r\n", "Ann There (conflict copy)\r\n", "Bob\r\n"}},
-        {"deleted there", [](MemoryBook& b, const std::string& h) { b.remove(h); },
-         {"Ann Here\r\n", "Bob\r\n"}, {"Ann Here\r\n", "Bob\r\n"}},
-        {"unchanged there", [](MemoryBook&, const std::string&) {},
-         {"Ann Here\r\n", "Bob\r\n"}, {"Ann Here\r\n", "Bob\r\n"}},
+        {"deleted there",
+         [](MemoryBook& b, const std::string& h) { b.remove(h); },
+         {"Ann Here\r\n", "Bob\r\n"},
+         {"Ann Here\r\n", "Bob\r\n"}},
+        {"unchanged there",
+         [](MemoryBook&, const std::string&) {},
+         {"Ann Here\r\n", "Bob\r\n"},
+         {"Ann Here\r\n", "Bob\r\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -110,8 +116,8 @@ TEST(Settle, TheCurrentCardStaysCurrentAndAnEntryIsNotDisturbed) {
     book.add("Abe\r\n");
     table.oldcard = table.curcard;
     table.curcard = 0;  // a new card being typed
-    cardsync::SyncState now = cardsync::settle(table, state, state, begin(table, state, book).plan,
-                                       {}, false).state;
+    cardsync::SyncState now =
+        cardsync::settle(table, state, state, begin(table, state, book).plan, {}, false).state;
     (void)now;
     Pending q = begin(table, state, book);
     cardsync::settle(table, q.snapshot, state, q.plan, q.outcomes, true);

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include "deck/deckfile.h"
-#include "tests/support/scratchdir.h"
 #include "sync/statefile.h"
+#include "tests/support/scratchdir.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ cardsync::SyncState sample() {
     // Texts with every byte a card may hold, line feeds and a field name among them.
     s.ties.push_back({"u1", "/alice/contacts/u1.vcf", "\"e1\"", "Ann\r\nend 3\n\r\n",
                       "Ann\r\nend 3\n\r\n", false});
-    s.ties.push_back({"u2", "/alice/contacts/u2.vcf", "", "Bob\r\n", "Bobby\r\n\xE9\xFF\r\n", false});
+    s.ties.push_back(
+        {"u2", "/alice/contacts/u2.vcf", "", "Bob\r\n", "Bobby\r\n\xE9\xFF\r\n", false});
     s.ties.push_back({"u3", "/alice/contacts/u3.vcf", "W/\"3\"", "Cy\r\n", "Cy\r\n", true});
     return s;
 }

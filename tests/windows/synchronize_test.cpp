@@ -2,9 +2,9 @@
 // fields in Tab order, Synchronize the default button), the summary, an edit that keeps its
 // contact, the command off while a new card is being typed, and the password kept nowhere in a
 // file when no secret service runs.
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QLabel>
 #include <QTest>
 #include <cstdlib>
 
@@ -89,13 +89,15 @@ private slots:
         QCOMPARE(after.size(), std::size_t(2));
         QVERIFY(after.count(before) == 1);
         bool found = false;
-        for (const auto& [href, vcard] : after) found = found || vcard.find("Likes tea") != std::string::npos;
+        for (const auto& [href, vcard] : after)
+            found = found || vcard.find("Likes tea") != std::string::npos;
         QVERIFY(found);
         form.decksync().window()->close();
 
         // A contact added on the server comes in while the window is open.
         server.put("contacts", "new.vcf",
-                   "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:n1\r\nFN:Dee Ellis\r\nN:Ellis;Dee;;;\r\nEND:VCARD\r\n");
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:n1\r\nFN:Dee "
+                   "Ellis\r\nN:Ellis;Dee;;;\r\nEND:VCARD\r\n");
         QVERIFY(w.menucommand('C', 'Y'));
         summary = waitforsummary(form);
         QVERIFY2(summary.contains("Taken into the deck: 1 new card."), qPrintable(summary));
@@ -124,7 +126,8 @@ private slots:
             message = s.Message->text();
             QTest::keyClicks(s.PasswordEdit, "wrong");
             QTest::mouseClick(s.SyncButton, Qt::LeftButton);
-            for (int i = 0; i < 500 && !s.Message->text().contains("refused"); ++i) QTest::qWait(10);
+            for (int i = 0; i < 500 && !s.Message->text().contains("refused"); ++i)
+                QTest::qWait(10);
             message += "\n" + s.Message->text();
             QTest::mouseClick(s.CancelButton, Qt::LeftButton);
         }));
