@@ -116,9 +116,6 @@ TEST(Settle, TheCurrentCardStaysCurrentAndAnEntryIsNotDisturbed) {
     book.add("Abe\r\n");
     table.oldcard = table.curcard;
     table.curcard = 0;  // a new card being typed
-    cardsync::SyncState now =
-        cardsync::settle(table, state, state, begin(table, state, book).plan, {}, false).state;
-    (void)now;
     Pending q = begin(table, state, book);
     cardsync::settle(table, q.snapshot, state, q.plan, q.outcomes, true);
     EXPECT_EQ(table.curcard, 0);
