@@ -16,6 +16,7 @@
 #include "windows/Main.h"
 #include "windows/Syncsetup.h"
 #include "windows/Syncwindow.h"
+#include "windows/list.h"
 
 namespace {
 
@@ -195,6 +196,8 @@ void DeckSync::ended(const platform::SyncOutcome& outcome, const deck::SyncAccou
                                                  outcome.outcomes, outcome.complete);
     state_ = std::move(settled.state);
     dirty_ = true;
+    // The card list's lines are the deck's as it was: it closes, to be opened on the new deck.
+    if (form_.cardlist_ && form_.cardlist_->isVisible()) form_.cardlist_->close();
     form_.showcard();
     form_.litealpha();
     if (form_.table.curcard == 0)
