@@ -107,7 +107,10 @@ void DavClient::start(const QByteArray& method, const QUrl& url, const QByteArra
         done(refused);
         return;
     }
-    QNetworkRequest request(url);
+    // A password written into the address is never sent: the user's own is, when asked for.
+    QUrl bare = url;
+    bare.setUserInfo({});
+    QNetworkRequest request(bare);
     request.setTransferTimeout(timeoutms_);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);

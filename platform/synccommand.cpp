@@ -124,6 +124,13 @@ int synccommand(int argc, char** argv, std::istream& in, std::ostream& out, std:
             << "; remove it to synchronise the deck afresh (nothing is duplicated)\n";
         return 1;
     }
+    if (table.numcards == 0 && state.state.followed() > 0) {
+        err << "vellumar: the deck " << here(deck::deckfilename) << " has no cards, but "
+            << state.state.followed() << " of its cards were synchronised: they are not deleted "
+            << "on the server. Restore the deck, or remove " << here(cardsync::statefilename)
+            << " to take the address book into a new deck\n";
+        return 1;
+    }
     QString secret;
     if (!password(fromstdin, account, in, err, secret)) return 1;
 

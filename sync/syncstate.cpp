@@ -21,6 +21,11 @@ bool SyncState::retext(std::string_view from, std::string_view to) {
     return true;
 }
 
+int SyncState::followed() const {
+    return static_cast<int>(
+        std::count_if(ties.begin(), ties.end(), [](const Tie& t) { return !t.gone; }));
+}
+
 bool SyncState::dropped(std::string_view text) {
     Tie* tie = following(ties, text);
     if (!tie) return false;

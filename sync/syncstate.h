@@ -36,6 +36,11 @@ struct SyncState {
     bool retext(std::string_view from, std::string_view to);
     // The card that read `text` was deleted.
     bool dropped(std::string_view text);
+
+    // How many ties follow a card that was not deleted here. With an empty deck, these cards
+    // vanished rather than being deleted (the deck file lost): a run would delete them all on
+    // the server, and is refused.
+    int followed() const;
 };
 
 }  // namespace cardsync

@@ -110,6 +110,14 @@ void TSyncSetup::setbusy(bool busy) {
 void TSyncSetup::SyncButtonClick() {
     QString address = AddressEdit->text().trimmed();
     if (!address.isEmpty() && !address.contains("://")) address.prepend("https://");
+    // A user or password written into the address goes to the fields, never into the settings.
+    if (QUrl typed(address); !typed.userInfo().isEmpty()) {
+        if (UserEdit->text().trimmed().isEmpty()) UserEdit->setText(typed.userName());
+        if (PasswordEdit->text().isEmpty()) PasswordEdit->setText(typed.password());
+        typed.setUserInfo({});
+        address = typed.toString();
+        AddressEdit->setText(address);
+    }
     const QString searched = address + "\n" + user() + "\n" + password();
     if (BookBox->isVisible() && searched == searched_) {
         book_ = books_.value(BookBox->currentIndex()).url;

@@ -113,6 +113,19 @@ void DeckSync::synchronize() {
             platform::Buttons::ok, 0);
         return;
     }
+    if (form_.table.numcards == 0 && state_.followed() > 0) {
+        platform::warningbox(
+            &form_,
+            QString("The deck has no cards, but %1 of its cards were synchronized: "
+                    "Vellumar does not delete them all on the server.\n\nRestore "
+                    "the deck, or remove %2 to take the address book into a new "
+                    "deck.")
+                .arg(state_.followed())
+                .arg(QString::fromStdString(
+                    (std::filesystem::path(homedir) / cardsync::statefilename).string())),
+            platform::Buttons::ok, 0);
+        return;
+    }
     const deck::SyncAccount account = deck::readsyncaccount(deck::settingspath(homedir));
     if (account.url.empty() || account.user.empty())
         asksetup({});

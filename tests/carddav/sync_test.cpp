@@ -133,6 +133,23 @@ private slots:
         QCOMPARE(bookcards(server, "contacts"), sorted(want));
     }
 
+    void alostdeckdeletesnothingontheserver() {
+        Radicale server;
+        server.makebook("contacts");
+        Deck deck(server, "contacts");
+        deck.write(realisticcards(3));
+        SYNCED(deck);
+        std::filesystem::remove(deck.dir() / deck::deckfilename);
+        const Deck::Run r = deck.sync();
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.find("are not deleted on the server") != std::string::npos, r.err.c_str());
+        QCOMPARE(server.contents("contacts").size(), std::size_t(3));
+        // Without the state, the book comes into a new deck.
+        std::filesystem::remove(deck.dir() / cardsync::statefilename);
+        SYNCED(deck);
+        QCOMPARE(deck.cards(), sorted(realisticcards(3)));
+    }
+
     void wrongpasswordchangesnothing() {
         Radicale server;
         server.makebook("contacts");
