@@ -114,6 +114,28 @@ private slots:
                  qPrintable(f.failure));
     }
 
+    void statusesinwords() {
+        const struct {
+            int status;
+            const char* says;
+        } cases[] = {
+            {401, "refused the user name or password"},
+            {403, "does not allow this user"},
+            {404, "has no address book at /alice/x/"},
+            {412, "changed while Vellumar worked"},
+            {507, "has no room left"},
+            {503, "failed (503). Try again later."},
+            {418, "answered with an error (418)"},
+        };
+        for (const auto& c : cases) {
+            platform::DavReply r;
+            r.status = c.status;
+            r.url = QUrl("https://dav.example.org/alice/x/");
+            const QString text = platform::explain(r);
+            QVERIFY2(text.contains(c.says) && text.contains("dav.example.org"), qPrintable(text));
+        }
+    }
+
     void malformedanswers() {
         const char* cases[] = {
             "",
