@@ -27,6 +27,7 @@ DavClient::Headers with(DavClient::Headers h, QByteArray name, QByteArray value)
 SyncRun::SyncRun(DavClient& client, SyncJob job, QObject* parent)
     : QObject(parent), client_(client), job_(std::move(job)) {
     bookpath_ = job_.book.path(QUrl::FullyDecoded);
+    if (job_.book.scheme() == "http") atonce_ = parallelhere;  // http goes to this machine only
     if (!bookpath_.endsWith('/')) bookpath_ += '/';
 }
 
@@ -132,7 +133,7 @@ void SyncRun::listed(cardsync::Listing listing) {
 }
 
 void SyncRun::fetchnext() {
-    while (!stopping_ && inflight_ < parallel && fetched_at_ < fetching_.size()) {
+    while (!stopping_ && inflight_ < atonce_ && fetched_at_ < fetching_.size()) {
         const QStringList hrefs = fetching_.mid(fetched_at_, batch);
         QStringList encoded;
         for (const QString& href : hrefs)
@@ -189,7 +190,7 @@ void SyncRun::plan() {
 }
 
 void SyncRun::sendnext() {
-    while (!stopping_ && inflight_ < parallel && phase_ < phases_.size()) {
+    while (!stopping_ && inflight_ < atonce_ && phase_ < phases_.size()) {
         if (next_ >= phases_[phase_].size()) {
             if (inflight_ > 0) return;  // a phase ends before the next begins
             ++phase_;

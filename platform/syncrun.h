@@ -38,8 +38,10 @@ class SyncRun : public QObject {
     Q_OBJECT
 
 public:
-    // How many requests are sent at once.
+    // How many requests are sent at once: several hide a network's delays; a server on this
+    // machine has none to hide, and shares its processors with this program.
     static constexpr int parallel = 6;
+    static constexpr int parallelhere = 1;
     // How many contacts one multiget fetches.
     static constexpr int batch = 250;
 
@@ -80,6 +82,7 @@ private:
     int done_ = 0;
     int total_ = 0;
     bool stopping_ = false;
+    int atonce_ = parallel;
 };
 
 }  // namespace platform
