@@ -116,9 +116,9 @@ TEST(Converge, ADeckRestoredFromABackup) {
     w.table = before;
     run(w.table, w.state, w.book);
     EXPECT_EQ(cardsof(w.table), w.book.cards());
-    for (const std::string& card : {"Ann Here\r\n", "Ivy Here\r\n", "Cy Here\r\n"})
-        EXPECT_NE(std::find(w.book.cards().begin(), w.book.cards().end(), card),
-                  w.book.cards().end());
+    const Cards there = w.book.cards();
+    for (const char* card : {"Ann Here\r\n", "Ivy Here\r\n", "Cy Here\r\n"})
+        EXPECT_NE(std::find(there.begin(), there.end(), card), there.end()) << card;
     EXPECT_EQ(run(w.table, w.state, w.book).summary, cardsync::Summary{});
 }
 
