@@ -107,7 +107,7 @@ TForm5& TForm1::returnaddresswindow() {
 }
 
 TForm6& TForm1::importwindow() {
-    return madeonce(importwindow_, table, importreview(), this);
+    return madeonce(importwindow_, table, importreview(), [this] { savedeck(); }, this);
 }
 
 TForm7& TForm1::importreview() {
