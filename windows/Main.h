@@ -213,6 +213,7 @@ private:
     void buildmenus();
     void connecthandlers();
     void layoutcontrols();
+    void showplace();
     void navigate(deck::Move move);
     void setcountcaption(int numcards);
     bool commitedit();

@@ -41,6 +41,12 @@ void TForm1::showcard() {
         Memo1->setcardtext(table.card(table.curcard));
     else
         Memo1->clearcard();
+    showplace();
+}
+
+// The notebook's tabs and the number, around curcard: the part of showcard that leaves the
+// editor alone.
+void TForm1::showplace() {
     const int p = pendingpage != -1 ? pendingpage : notebooktabs()->currentIndex();
     pendingpage = -1;
     for (int i = 0; i < 4; ++i) {
@@ -281,6 +287,10 @@ bool TForm1::commitedit() {
     if (table.iscard(table.curcard)) table.removecard(table.curcard);
     table.insertcard();
     table.deckchanged = true;
+    // The card may have moved in the order: its number, its neighbours and its letter follow
+    // it, whether or not the caller goes on to another card.
+    showplace();
+    litealpha();
     return true;
 }
 
