@@ -76,7 +76,13 @@ std::optional<PrintChoice> runprintdialog(QWidget* parent, int maxpage) {
     takeserverpageranges(printer, choice);
     choice.copies = std::max(printer.copyCount(), 1);
     choice.collate = printer.collateCopies();
+    // A print of all the cards leaves the numbers of the last run in their boxes.
+    const PrintChoice before = last;
     last = choice;
+    if (choice.all) {
+        last.from = before.from;
+        last.to = before.to;
+    }
     printer.setCopyCount(1);
     return choice;
 }
