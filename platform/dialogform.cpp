@@ -130,4 +130,12 @@ void centreover(QWidget& window, const QRect& area) {
     moveframe(window, frame.topLeft());
 }
 
+void centreoverparent(QWidget& dialog) {
+    const QWidget* under = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    if (under && under->isVisible())
+        centreover(dialog, under->frameGeometry());
+    else
+        centreonscreen(dialog);
+}
+
 }  // namespace platform

@@ -44,5 +44,8 @@ void moveframe(QWidget& window, QPoint topleft);
 void centreonscreen(QWidget& window);
 // Puts a window in the middle of `area`, as far as the screen it is on lets it.
 void centreover(QWidget& window, const QRect& area);
+// Puts a box or a dialog in the middle of the window it belongs to, or of the screen when that
+// window is not shown.
+void centreoverparent(QWidget& dialog);
 
 }  // namespace platform

@@ -74,11 +74,7 @@ protected:
     // the toolkit's own placement guesses at the frame and leaves boxes well above the middle.
     void showEvent(QShowEvent* e) override {
         QMessageBox::showEvent(e);
-        const QWidget* under = parentWidget() ? parentWidget()->window() : nullptr;
-        if (under && under->isVisible())
-            centreover(*this, under->frameGeometry());
-        else
-            centreonscreen(*this);
+        centreoverparent(*this);
     }
 
     void keyPressEvent(QKeyEvent* e) override {

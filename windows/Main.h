@@ -28,7 +28,6 @@
 #include "print/listing.h"
 
 class QAction;
-class QFontDialog;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -37,6 +36,7 @@ class QToolButton;
 
 namespace platform {
 class CardEditor;
+class FontDialog;
 class GuardedTabBar;
 class HelpWindow;
 }  // namespace platform
@@ -177,7 +177,7 @@ public:
     QMenu* Help1;
     QAction *Index1, *About1;
 
-    QFontDialog* FontDialog1 = nullptr;
+    platform::FontDialog* FontDialog1 = nullptr;
 
     // The help, a window of its own beside the card window, made when first asked for.
     platform::HelpWindow* help();

@@ -1,6 +1,5 @@
 // The card window's smaller commands: the search window and the card list, the card font,
 // always on top, the help and the about box.
-#include <QFontDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -8,6 +7,7 @@
 #include <cmath>
 
 #include "platform/cardeditor.h"
+#include "platform/fontdialog.h"
 #include "platform/helpwindow.h"
 #include "windows/Aboutbox.h"
 #include "windows/Main.h"
@@ -71,12 +71,11 @@ deck::CardFont cardfontof(const QFont& f, const deck::CardFont& before, int dpi)
 
 void TForm1::Setfont1Click() {
     if (!FontDialog1) {  // made when first asked for: it reads every font family there is
-        FontDialog1 = new QFontDialog(this);
+        FontDialog1 = new platform::FontDialog(this);
         FontDialog1->setObjectName("FontDialog1");
     }
-    FontDialog1->setCurrentFont(Memo1->font());
-    if (FontDialog1->exec() == QDialog::Accepted) {
-        cardfont = cardfontof(FontDialog1->selectedFont(), cardfont, logicalDpiY());
+    if (const std::optional<QFont> chosen = FontDialog1->choose(Memo1->font())) {
+        cardfont = cardfontof(*chosen, cardfont, logicalDpiY());
         applycardfont();
     }
     writeinifile();

@@ -1,7 +1,6 @@
 #include "windows/PrintLab.h"
 
 #include <QCheckBox>
-#include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +12,7 @@
 
 #include "deck/codepage.h"
 #include "platform/dialogform.h"
+#include "platform/fontdialog.h"
 #include "platform/printer.h"
 #include "platform/printjob.h"
 #include "platform/warningbox.h"
@@ -100,7 +100,7 @@ void TForm3::buildcontrols() {
     BitBtn3 = button("BitBtn3", "&Print", 220);
     BitBtn4 = button("BitBtn4", "&Cancel", 308);
 
-    FontDialog1 = new QFontDialog(this);
+    FontDialog1 = new platform::FontDialog(this);
     FontDialog1->setObjectName("FontDialog1");
     FontDialog1->setOption(QFontDialog::DontUseNativeDialog);
 }
@@ -193,8 +193,7 @@ void TForm3::ScrollBar2Change(int position) {
 // OK or Cancel, the address box shows the print font's name and style (its own size stays);
 // the printer takes the name and size.
 void TForm3::BitBtn1Click() {
-    FontDialog1->setCurrentFont(font_);
-    if (FontDialog1->exec() == QDialog::Accepted) font_ = FontDialog1->selectedFont();
+    if (const std::optional<QFont> chosen = FontDialog1->choose(font_)) font_ = *chosen;
     QFont boxfont = Memo1->font();
     boxfont.setFamily(font_.family());
     boxfont.setBold(font_.bold());

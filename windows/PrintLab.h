@@ -23,7 +23,6 @@
 #include "print/labels.h"
 
 class QCheckBox;
-class QFontDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -32,6 +31,9 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 
+namespace platform {
+class FontDialog;
+}
 namespace print {
 class Canvas;
 }
@@ -79,7 +81,7 @@ public:
     QPushButton* BitBtn2;
     QPushButton* BitBtn3;
     QPushButton* BitBtn4;
-    QFontDialog* FontDialog1;
+    platform::FontDialog* FontDialog1;
 
 protected:
     void showEvent(QShowEvent* e) override;
