@@ -35,6 +35,8 @@ std::optional<std::string> cardbytes(const QString& typed) {
 TForm4::TForm4(TForm1& main) : QDialog(&main), main_(main) {
     setObjectName("Form4");
     platform::dialogframe(*this);
+    // Above every other window, another program's too, while the user goes on working.
+    setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowTitle("Search for:");
     setFixedSize(351, 88);
     setFont(platform::windowfont("MS Sans Serif", 11));
