@@ -186,7 +186,8 @@ private slots:
     }
 
     // The window shrinks below its designed size, from the settings and by the user, and what
-    // it shows keeps working: the 27 letters share the strip's width.
+    // it shows keeps working: the strip shows the letters that fit, whole, and arrows for the
+    // others.
     void smallerthandesigned() {
         CardWindow w;
         w.writedeck(fivecards);
@@ -197,12 +198,16 @@ private slots:
             f.resize(client.width(), client.height() + f.menuBar()->height());
             QCoreApplication::processEvents();
             QCOMPARE(f.centralWidget()->size(), client);
-            const int share = f.TabSet1->width() / 27;
+            const auto* arrows = f.TabSet1->findChild<QToolButton*>("EarlierTabs");
+            QVERIFY(arrows && arrows->isVisible());
+            int shown = 0;
             for (int tab = 0; tab < 27; ++tab) {
                 const QRect r = f.TabSet1->tabRect(tab);
-                QVERIFY(r.width() >= share && r.width() <= share + 1);
-                QVERIFY(r.left() >= 0 && r.right() < f.TabSet1->width());
+                if (r.width() == 0) continue;
+                ++shown;
+                QVERIFY(r.left() >= 0 && r.right() < arrows->x());
             }
+            QVERIFY(shown > 1 && shown < 27);
             QVERIFY(f.TabSet1->geometry().bottom() < client.height());
             QVERIFY(f.notebooktabs()->tabRect(3).right() < f.notebooktabs()->width());
         }
