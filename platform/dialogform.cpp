@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 #include <QWindow>
 #include <algorithm>
 
@@ -54,7 +55,31 @@ public:
     }
 };
 
+class EnterPresses : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        static_cast<QAbstractButton*>(watched)->click();
+        return true;
+    }
+};
+
 }  // namespace
+
+void enterpressesfocusedbutton(QWidget& window) {
+    auto* presses = new EnterPresses(&window);
+    for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
+        const auto* push = qobject_cast<QPushButton*>(b);
+        if ((push && !push->autoDefault() && !push->isDefault()) || qobject_cast<QToolButton*>(b))
+            b->installEventFilter(presses);
+    }
+}
 
 void dialogframe(QWidget& dialog) {
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -24,6 +24,10 @@ protected:
 // window manager minimises all the same is shown again at once.
 void dialogframe(QWidget& dialog);
 
+// Enter presses the button that has the keyboard focus, as Space does, among the buttons of
+// `window` that are no default for Enter (so that Enter in a box of the window presses none).
+void enterpressesfocusedbutton(QWidget& window);
+
 enum class Glyph { ok, abort };
 
 // A button with the picture of its kind; the pictures come with the program's resources.

@@ -28,8 +28,9 @@ struct Topic {
 
 // Where each topic is told. The anchors on the pages are named "topicN".
 constexpr Topic topics[] = {
-    {1, "cardwindow"}, {6, "finding"}, {13, "files"}, {14, "printing"}, {15, "cards"},
-    {16, "cards"},     {17, "cards"},  {18, "cards"}, {19, "labels"},   {20, "dialing"},
+    {1, "cardwindow"}, {6, "finding"},  {13, "files"},     {14, "printing"},
+    {15, "cards"},     {16, "cards"},   {17, "cards"},     {18, "cards"},
+    {19, "labels"},    {20, "dialing"}, {21, "importing"}, {22, "returnaddress"},
 };
 
 }  // namespace

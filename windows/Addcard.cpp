@@ -66,6 +66,7 @@ TForm7::TForm7(deck::CardTable& table, QWidget* parent)
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn3, &QPushButton::clicked, this, &TForm7::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, [this] { done(stopresult); });
+    platform::helpkey(this, platform::importtopic);
 }
 
 TForm7::Review TForm7::review(const cardimport::ImportedCard& card, int k, int offered) {

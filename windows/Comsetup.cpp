@@ -46,6 +46,7 @@ TForm13::TForm13(std::string& commport, QWidget* parent) : QDialog(parent), comm
 
     connect(BitBtn1, &QPushButton::clicked, this, &TForm13::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm13::BitBtn2Click);
+    platform::helpkey(this, 20);
 }
 
 // The list offers the USB modems plugged in now, and keeps the name the window opens with.

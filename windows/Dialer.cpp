@@ -84,6 +84,8 @@ TForm12::TForm12(const std::string& commport, QWidget* parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TForm12::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm12::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TForm12::BitBtn3Click);
+    platform::enterpressesfocusedbutton(*this);
+    platform::helpkey(this, helptopic);
 }
 
 void TForm12::showEvent(QShowEvent* e) {

@@ -107,7 +107,8 @@ TForm5& TForm1::returnaddresswindow() {
 }
 
 TForm6& TForm1::importwindow() {
-    return madeonce(importwindow_, table, importreview(), [this] { savedeck(); }, this);
+    return madeonce(
+        importwindow_, table, importreview(), [this] { savedeck(); }, this);
 }
 
 TForm7& TForm1::importreview() {
@@ -153,7 +154,8 @@ void TForm1::buildcontrols() {
     TabSet1->setObjectName("TabSet1");
     TabSet1->setShape(QTabBar::RoundedSouth);
     TabSet1->setequaltabs(true);
-    TabSet1->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, where the arrow keys pick a letter; a click leaves the keys in the card.
+    TabSet1->setFocusPolicy(Qt::TabFocus);
     TabSet1->setFont(platform::windowfont("Arial", 8, true));
     QPalette strip = TabSet1->palette();
     strip.setColor(QPalette::Window, QColor(0xAB, 0xAB, 0xAB));  // the application workspace
@@ -204,6 +206,9 @@ void TForm1::buildcontrols() {
     }
 
     setFocusProxy(Memo1);
+    // Tab goes down the window from the card, then round to the tabs at its top.
+    setTabOrder(Memo1, TabSet1);
+    setTabOrder(TabSet1, notebooktabs());
     layoutcontrols();
 }
 

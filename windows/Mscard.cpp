@@ -69,6 +69,7 @@ TForm6::TForm6(deck::CardTable& table, TForm7& review, std::function<void()> sav
 
     connect(BitBtn1, &QPushButton::clicked, this, &TForm6::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    platform::helpkey(this, platform::importtopic);
 }
 
 // Each import starts in the name box, the name typed last selected, so that typing replaces it.
@@ -111,10 +112,12 @@ void TForm6::getcardfile() {
     if (o.addedbyall > 0) {
         QString text = QString("Add All added %1 to the deck.").arg(cards(o.addedbyall));
         if (o.cutbyall > 0)
-            text += o.cutbyall == 1 ? QString(" 1 of them was longer than a card holds and was cut "
-                                              "to fit.")
-                                    : QString(" %1 of them were longer than a card holds and "
-                                              "were cut to fit.")
+            text += o.cutbyall == 1 ? QString(
+                                          " 1 of them was longer than a card holds and was cut "
+                                          "to fit.")
+                                    : QString(
+                                          " %1 of them were longer than a card holds and "
+                                          "were cut to fit.")
                                           .arg(o.cutbyall);
         told << text;
     }

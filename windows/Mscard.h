@@ -28,8 +28,7 @@ class TForm6 : public platform::DialogForm {
     Q_OBJECT
 
 public:
-    TForm6(deck::CardTable& table, TForm7& review, std::function<void()> savedeck,
-           QWidget* parent);
+    TForm6(deck::CardTable& table, TForm7& review, std::function<void()> savedeck, QWidget* parent);
 
     void BitBtn1Click();  // OK
     void getcardfile();

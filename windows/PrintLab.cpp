@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -56,6 +57,9 @@ void TForm3::buildcontrols() {
     Memo1->setObjectName("Memo1");
     Memo1->setGeometry(8, 16, 217, 169);
     Memo1->setFont(platform::windowfont("Arial", 12));
+    // Tab goes on to the next control; Ctrl+Tab puts a TAB into the address.
+    Memo1->setTabChangesFocus(true);
+    Memo1->installEventFilter(this);
     QPalette black = Memo1->palette();
     black.setColor(QPalette::Text, Qt::black);
     Memo1->setPalette(black);
@@ -69,26 +73,34 @@ void TForm3::buildcontrols() {
         c->setGeometry(x, y, width, height);
         return c;
     };
-    RadioButton1 = control(new QRadioButton("Envelope", GroupBox1), "RadioButton1", 16, 24, 70, 17);
-    RadioButton2 = control(new QRadioButton("1\" x 2.63\" (Avery 5260)", GroupBox1), "RadioButton2",
-                           16, 48, 170, 17);
-    RadioButton3 = control(new QRadioButton("1.33\" x 4\" (Avery 5262)", GroupBox1), "RadioButton3",
-                           16, 72, 170, 17);
-    CheckBox1 = control(new QCheckBox("Return Address", GroupBox1), "CheckBox1", 88, 24, 101, 17);
+    // Each choice has its access key: the last digit tells the two sheets apart.
+    RadioButton1 =
+        control(new QRadioButton("&Envelope", GroupBox1), "RadioButton1", 16, 24, 70, 17);
+    RadioButton2 = control(new QRadioButton("1\" x 2.63\" (Avery 526&0)", GroupBox1),
+                           "RadioButton2", 16, 48, 170, 17);
+    RadioButton3 = control(new QRadioButton("1.33\" x 4\" (Avery 526&2)", GroupBox1),
+                           "RadioButton3", 16, 72, 170, 17);
+    CheckBox1 = control(new QCheckBox("Re&turn Address", GroupBox1), "CheckBox1", 88, 24, 101, 17);
 
     GroupBox2 = new QGroupBox("Label", this);
     GroupBox2->setObjectName("GroupBox2");
     GroupBox2->setGeometry(232, 120, 193, 65);
-    Label1 = control(new QLabel("Row", GroupBox2), "Label1", 16, 24, 28, 16);
+    Label1 = control(new QLabel("&Row", GroupBox2), "Label1", 16, 24, 28, 16);
     Edit1 = control(new QLineEdit("1", GroupBox2), "Edit1", 48, 20, 33, 22);
     ScrollBar1 = control(new QScrollBar(Qt::Horizontal, GroupBox2), "ScrollBar1", 43, 45, 41, 13);
-    Label2 = control(new QLabel("Column", GroupBox2), "Label2", 96, 24, 40, 16);
+    Label2 = control(new QLabel("C&olumn", GroupBox2), "Label2", 96, 24, 40, 16);
     Edit2 = control(new QLineEdit("1", GroupBox2), "Edit2", 136, 20, 33, 22);
     ScrollBar2 = control(new QScrollBar(Qt::Horizontal, GroupBox2), "ScrollBar2", 132, 45, 41, 13);
+    Label1->setBuddy(Edit1);
+    Label2->setBuddy(Edit2);
+    // The keys step a scroll bar from its box (Up and Down), so the bars take no Tab stop.
     for (QScrollBar* s : {ScrollBar1, ScrollBar2}) {
         s->setRange(0, 100);
         s->setValue(0);
+        s->setFocusPolicy(Qt::NoFocus);
     }
+    Edit1->installEventFilter(this);
+    Edit2->installEventFilter(this);
 
     auto button = [&](const char* name, const char* caption, int x) {
         auto* b = control(new QPushButton(caption, this), name, x, 200, 75, 25);
@@ -103,6 +115,8 @@ void TForm3::buildcontrols() {
     FontDialog1 = new platform::FontDialog(this);
     FontDialog1->setObjectName("FontDialog1");
     FontDialog1->setOption(QFontDialog::DontUseNativeDialog);
+    platform::enterpressesfocusedbutton(*this);
+    platform::helpkey(this, 19);
 }
 
 void TForm3::connecthandlers() {
@@ -122,6 +136,23 @@ void TForm3::connecthandlers() {
     connect(BitBtn2, &QPushButton::clicked, this, &TForm3::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TForm3::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, &TForm3::BitBtn4Click);
+}
+
+bool TForm3::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, e);
+    const auto* key = static_cast<QKeyEvent*>(e);
+    if (watched == Memo1 && key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+        Memo1->insertPlainText(QStringLiteral("\t"));
+        return true;
+    }
+    QScrollBar* bar = watched == Edit1 ? ScrollBar1 : watched == Edit2 ? ScrollBar2 : nullptr;
+    if (bar && key->modifiers() == Qt::NoModifier &&
+        (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+        bar->triggerAction(key->key() == Qt::Key_Up ? QAbstractSlider::SliderSingleStepAdd
+                                                    : QAbstractSlider::SliderSingleStepSub);
+        return true;
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void TForm3::selectstock(print::Stock stock) {

@@ -11,9 +11,9 @@ TEST(CardLength, LineBreaksOfEveryKindCountTwo) {
         std::string text;
         std::size_t length;
     } cases[] = {
-        {"", 0},          {"Adams", 5},       {"a\r\nb", 4},     {"a\rb", 4},
-        {"a\nb", 4},      {"\n\r", 4},  // LF CR is two breaks, as the editor takes them
-        {"\r\n\r\n", 4},  {"\r\r\n", 4},      {"\xE9t\xE9", 3},
+        {"", 0},         {"Adams", 5},  {"a\r\nb", 4},    {"a\rb", 4},
+        {"a\nb", 4},     {"\n\r", 4},  // LF CR is two breaks, as the editor takes them
+        {"\r\n\r\n", 4}, {"\r\r\n", 4}, {"\xE9t\xE9", 3},
     };
     for (const Case& c : cases) EXPECT_EQ(deck::editorlength(c.text), c.length) << c.text;
 }
@@ -24,7 +24,7 @@ TEST(CardLength, FittingBytesNeverSplitALineBreak) {
         std::size_t room, bytes;
     } cases[] = {
         {"abcdef", 4, 4},   {"abc", 10, 3},   {"ab\r\ncd", 3, 2},  // the pair does not fit
-        {"ab\r\ncd", 4, 4}, {"ab\ncd", 3, 2}, {"ab\ncd", 4, 3},    {"", 5, 0},
+        {"ab\r\ncd", 4, 4}, {"ab\ncd", 3, 2}, {"ab\ncd", 4, 3},   {"", 5, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(deck::fittingbytes(c.text, c.room), c.bytes) << c.text << " in " << c.room;

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "platform/helpwindow.h"
+#include "platform/warningbox.h"
 
 using platform::HelpWindow;
 
@@ -29,7 +30,8 @@ class HelpWindowTest : public QObject {
 private slots:
     void everytopichasitsplace() {
         HelpWindow help;  // loads the pages
-        for (int topic : {1, 6, 13, 14, 15, 16, 17, 18, 19, 20}) {
+        for (int topic : {1, 6, 13, 14, 15, 16, 17, 18, 19, 20, platform::importtopic,
+                          platform::returnaddresstopic}) {
             const QUrl url = HelpWindow::topicurl(topic);
             QVERIFY2(url != HelpWindow::contentsurl(), qPrintable(QString::number(topic)));
             QCOMPARE(url.fragment(), QString("topic%1").arg(topic));

@@ -365,7 +365,8 @@ private slots:
         QVERIFY(runimport(w, s));
         QVERIFY(w.boxtexts().isEmpty());
         QCOMPARE(f.table.numcards, 3);
-        for (const QString& note : seen.notes) QVERIFY2(note.contains("cut to fit"), qPrintable(note));
+        for (const QString& note : seen.notes)
+            QVERIFY2(note.contains("cut to fit"), qPrintable(note));
         const std::vector<std::string> added = deckcards(f);
         for (const std::string& text : seen.texts) {
             QCOMPARE(text.size(), std::size_t{497});  // a full card as the editor holds it

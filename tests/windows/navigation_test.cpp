@@ -2,13 +2,13 @@
 // edit that is stored when the user leaves a card.
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStyleOptionTab>
-#include <QPainter>
-#include <QImage>
 #include <QTest>
 #include <QToolButton>
 
@@ -174,7 +174,8 @@ private slots:
     // fit, and its arrows the others, the card's letter among them.
     void letterstripletterswholeateverywidth_data() {
         QTest::addColumn<int>("width");
-        for (int width : {457, 600, 900, 330, 200, 120}) QTest::newRow(qPrintable(QString::number(width))) << width;
+        for (int width : {457, 600, 900, 330, 200, 120})
+            QTest::newRow(qPrintable(QString::number(width))) << width;
     }
 
     void letterstripletterswholeateverywidth() {
@@ -210,11 +211,10 @@ private slots:
             painter.end();
             const int whole = inkcolumns(alone, alone.rect());
             QVERIFY2(whole > 0, qPrintable(strip->tabText(tab)));
-            QVERIFY2(inkcolumns(drawn, r) >= whole - 1,
-                     qPrintable(QString("%1: %2 of %3 columns")
-                                    .arg(strip->tabText(tab))
-                                    .arg(inkcolumns(drawn, r))
-                                    .arg(whole)));
+            QVERIFY2(inkcolumns(drawn, r) >= whole - 1, qPrintable(QString("%1: %2 of %3 columns")
+                                                                       .arg(strip->tabText(tab))
+                                                                       .arg(inkcolumns(drawn, r))
+                                                                       .arg(whole)));
             seen << strip->tabText(tab);
         }
         QVERIFY(!seen.isEmpty());
