@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <csignal>
 #include <filesystem>
+#include <utility>
 
 #include "platform/endsignals.h"
 #include "platform/paintthread.h"
@@ -22,14 +23,15 @@ int main(int argc, char** argv) {
     Form1 = new TForm1;
     startingup = false;
     if (!Form1->started()) {  // the deck is in use or cannot be read: it has been told
-        delete Form1;
+        delete std::exchange(Form1, nullptr);
         return 1;
     }
     // Being told to end saves the cards as a close does.
     platform::EndSignals ending;
-    QObject::connect(&ending, &platform::EndSignals::received, Form1, &TForm1::endsession);
+    QObject::connect(&ending, &platform::EndSignals::received, Form1, &TForm1::endbysignal);
+    saveatprocessend();
     Form1->show();
     const int status = QApplication::exec();
-    delete Form1;
+    delete std::exchange(Form1, nullptr);
     return status;
 }

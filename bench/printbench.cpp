@@ -129,7 +129,9 @@ AddressBookBench::~AddressBookBench() {
 }
 
 void AddressBookBench::ours() {
-    platform::PrintJob job("Printing Address Book");
+    // A printout replaces a file only when the user says so: the last run's goes first.
+    std::filesystem::remove(impl_->dir / "addressbook.pdf");
+    platform::PrintJob job("Printing Address Book", nullptr, impl_->dir);
     print::printlisting(job.canvas(), *impl_, print::addressbook, 1,
                         static_cast<int>(impl_->cards.size()));
     job.end();

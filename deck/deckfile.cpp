@@ -1,5 +1,7 @@
 #include "deck/deckfile.h"
 
+#include "deck/files.h"
+#include "deck/keptcopies.h"
 #include "deck/settings.h"
 
 #include <fcntl.h>
@@ -8,9 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -19,79 +18,15 @@
 namespace deck {
 namespace {
 
+using files::errnotext;
+using files::followlinks;
+using files::Owner;
+using files::parentof;
+using files::readall;
+using files::syncdir;
+using files::writetemp;
+
 constexpr std::size_t maxtext = 32766;  // L is a signed 16-bit count that includes the NUL
-
-std::string errnotext(int err) {
-    return std::strerror(err);
-}
-
-// Reads the whole file into one block; false with errno set when a read fails (the block then
-// holds what came).
-bool readall(int fd, std::unique_ptr<char[]>& block, std::size_t& size) {
-    struct stat st {};
-    std::size_t capacity = fstat(fd, &st) == 0 && st.st_size > 0
-                               ? static_cast<std::size_t>(st.st_size) + 1  // + 1 to see the end
-                               : 65536;
-    block.reset(new char[capacity]);
-    size = 0;
-    for (;;) {
-        if (size == capacity) {  // the file grew since fstat
-            std::unique_ptr<char[]> bigger(new char[capacity * 2]);
-            std::memcpy(bigger.get(), block.get(), size);
-            block = std::move(bigger);
-            capacity *= 2;
-        }
-        const ssize_t n = read(fd, block.get() + size, capacity - size);
-        if (n == 0) return true;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        size += static_cast<std::size_t>(n);
-    }
-}
-
-bool writeall(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// A new file beside `near`, named after it, that nobody else has opened.
-int createtemp(const std::filesystem::path& near, std::string& name) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = near.string() + ".new-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-// Writes bytes durably to a new temporary file beside `near`; its name on success.
-bool writetemp(const std::filesystem::path& near, std::string_view bytes, mode_t mode,
-               bool keepmode, std::string& name, int& err) {
-    const int fd = createtemp(near, name);
-    if (fd < 0) {
-        err = errno;
-        return false;
-    }
-    bool ok = writeall(fd, bytes) && (!keepmode || fchmod(fd, mode) == 0) && fsync(fd) == 0;
-    err = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) unlink(name.c_str());
-    return ok;
-}
 
 // Gives the present deck file a second, temporary name. A hard link costs no copy; where the
 // file system has none (FAT on a memory stick) the old deck is copied instead.
@@ -114,21 +49,15 @@ Linked linkold(const std::filesystem::path& db, const std::filesystem::path& bak
         err = errno;
         return err == ENOENT ? Linked::nofile : Linked::failed;
     }
+    struct stat st {};
     std::unique_ptr<char[]> old;
     std::size_t size = 0;
-    const bool read = readall(fd, old, size);
+    const bool read = fstat(fd, &st) == 0 && readall(fd, old, size);
     err = errno;
     close(fd);
     if (!read) return Linked::failed;
-    return writetemp(bak, {old.get(), size}, 0, false, name, err) ? Linked::yes : Linked::failed;
-}
-
-bool syncdir(const std::filesystem::path& dir) {
-    const int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = fsync(fd) == 0;
-    close(fd);
-    return ok;
+    return writetemp(bak, {old.get(), size}, files::ownerof(st), name, err) ? Linked::yes
+                                                                           : Linked::failed;
 }
 
 SaveReport failure(const std::filesystem::path& file, std::string reason) {
@@ -142,33 +71,6 @@ std::string notafile(mode_t mode) {
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "Is a device, not a file";
     if (S_ISSOCK(mode)) return "Is a socket, not a file";
     return "Is not a regular file";
-}
-
-// The file that a path names once its symbolic links are followed; the path itself when it is
-// no link. A link to nothing gives the path it points to, where a save creates the file.
-bool followlinks(std::filesystem::path path, std::filesystem::path& file, int& err) {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            file = path;
-            return true;
-        }
-        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-        const ssize_t n = readlink(path.c_str(), target.data(), target.size());
-        if (n < 0) {
-            err = errno;
-            return false;
-        }
-        target.resize(static_cast<std::size_t>(n));
-        const std::filesystem::path to(target);
-        path = to.is_absolute() ? to : path.parent_path() / to;
-    }
-    err = ELOOP;
-    return false;
-}
-
-std::filesystem::path parentof(const std::filesystem::path& file) {
-    return file.has_parent_path() ? file.parent_path() : std::filesystem::path();
 }
 
 // The name of a copy that an earlier start kept of this same deck file, if there is one.
@@ -191,61 +93,21 @@ std::string keptbefore(const std::filesystem::path& dir, std::string_view bytes)
     return {};
 }
 
-// A name for a damaged deck that says when it was found: vellumar.db.damaged-20261220-153000,
-// with -2, -3 ... where that is taken.
-std::string damagedname(int attempt) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string name = std::string(damagedprefix) + stamp;
-    if (attempt > 0) name.append("-").append(std::to_string(attempt + 1));
-    return name;
-}
-
-// Writes the bytes of a deck file to a new file `name` beside the deck, replacing nothing. A copy
-// rather than a second name: nothing that writes the deck file in place reaches it then.
-bool keepunder(const std::filesystem::path& dir, const std::string& name, std::string_view bytes,
-               int& err) {
-    const std::filesystem::path kept = dir / name;
-    std::string temp;
-    if (!writetemp(dir / deckfilename, bytes, 0, false, temp, err)) return false;
-    int moved = renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE);
-    if (moved != 0 && errno == EINVAL) {  // a file system that cannot refuse by itself
-        struct stat st {};
-        moved = lstat(kept.c_str(), &st) == 0 ? (errno = EEXIST, -1)
-                                              : rename(temp.c_str(), kept.c_str());
-    }
-    if (moved != 0) {
-        err = errno;
-        unlink(temp.c_str());
-        return false;
-    }
-    if (!syncdir(dir)) {
-        err = errno;
-        return false;
-    }
-    return true;
-}
-
 // Keeps the deck file that a load read in part; the name it is kept under, or empty with err.
-std::string keepdamaged(const std::filesystem::path& dir, std::string_view bytes, int& err) {
+std::string keepdamaged(const std::filesystem::path& dir, std::string_view bytes,
+                        const Owner& owner, int& err) {
     if (std::string before = keptbefore(dir, bytes); !before.empty()) return before;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = damagedname(attempt);
-        if (keepunder(dir, name, bytes, err)) return name;
-        if (err != EEXIST) return {};
-    }
-    return {};
+    return keepcopy(dir, damagedprefix, bytes, owner, err);
 }
 
 // Keeps a partial load's file that could not be kept at the load, before a save replaces it.
 bool keeppending(CardTable& table, const std::filesystem::path& dir, int& err) {
     const std::filesystem::path db = dir / deckfilename;
     const int fd = open(db.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0) {
         err = errno;
+        if (fd >= 0) close(fd);
         return false;
     }
     std::unique_ptr<char[]> block;
@@ -254,9 +116,11 @@ bool keeppending(CardTable& table, const std::filesystem::path& dir, int& err) {
     err = errno;
     close(fd);
     if (!read) return false;
-    for (int attempt = 0; !keepunder(dir, table.tokeep, {block.get(), size}, err); ++attempt) {
+    const Owner owner = files::ownerof(st);
+    for (int attempt = 0; !keepunder(dir, table.tokeep, {block.get(), size}, owner, err);
+         ++attempt) {
         if (err != EEXIST || attempt == 100) return false;
-        table.tokeep = damagedname(attempt + 1);
+        table.tokeep = keptname(damagedprefix, attempt + 1);
     }
     table.tokeep.clear();
     return true;
@@ -296,9 +160,9 @@ LoadReport loadcards(CardTable& table, const std::filesystem::path& dir) {
             "reading stopped at byte " + std::to_string(size) + ": " + errnotext(readerr);
     if (report.partial()) {
         int err = 0;
-        report.kept = keepdamaged(dir, bytes, err);
+        report.kept = keepdamaged(dir, bytes, files::ownerof(st), err);
         if (report.kept.empty()) {
-            report.kept = table.tokeep = damagedname(0);
+            report.kept = table.tokeep = keptname(damagedprefix, 0);
             report.keepfailed = errnotext(err);
         }
     }
@@ -386,8 +250,11 @@ SaveReport savecards(CardTable& table, const std::filesystem::path& dir) {
             return failure(db, "card " + std::to_string(k) + " is longer than a deck record holds");
 
     struct stat old {};
-    const bool keepmode = stat(db.c_str(), &old) == 0;
-    if (keepmode && !S_ISREG(old.st_mode)) return failure(db, notafile(old.st_mode));
+    std::optional<Owner> owner;
+    if (stat(db.c_str(), &old) == 0) {
+        if (!S_ISREG(old.st_mode)) return failure(db, notafile(old.st_mode));
+        owner = files::ownerof(old);
+    }
 
     // The new deck goes to disk under a temporary name first ...
     std::string fresh;
@@ -396,7 +263,7 @@ SaveReport savecards(CardTable& table, const std::filesystem::path& dir) {
     static std::string bytes;
     bytes.clear();
     appendrecords(table, bytes);
-    if (!writetemp(db, bytes, old.st_mode & 07777, keepmode, fresh, err))
+    if (!writetemp(db, bytes, owner, fresh, err))
         return failure(db, errnotext(err));
 
     // ... the present deck gets a second name, to become the backup ...

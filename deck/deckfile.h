@@ -15,6 +15,9 @@ inline constexpr const char* deckfilename = "vellumar.db";
 inline constexpr const char* backupfilename = "vellumar.bak";
 // A deck file that loaded only in part is kept as vellumar.db.damaged-YYYYMMDD-HHMMSS.
 inline constexpr const char* damagedprefix = "vellumar.db.damaged-";
+// Cards that could not be saved when the program had to end are kept as
+// vellumar.db.unsaved-YYYYMMDD-HHMMSS.
+inline constexpr const char* unsavedprefix = "vellumar.db.unsaved-";
 
 struct LoadReport {
     bool present = false;    // the deck file could be opened and read

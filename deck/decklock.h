@@ -1,10 +1,14 @@
 // One running Vellumar per deck. The deck's directory is locked for as long as the lock object
-// lives; the kernel drops the lock with the process however it ends, so a killed run leaves
-// nothing behind that blocks the next start.
+// lives, and so is the directory of the file the deck really is when vellumar.db is a link to
+// another one: two links to one file are one deck. The kernel drops the locks with the process
+// however it ends, so a killed run leaves nothing behind that blocks the next start.
 #pragma once
+
+#include <sys/types.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace deck {
 
@@ -23,8 +27,24 @@ public:
 
     State state() const { return state_; }
 
+    // Before a save: the directories the deck is written to are found by their paths again. One
+    // that was removed and made anew (or a link that now leads elsewhere) is locked afresh.
+    // inuse when another program holds one of them now: the save must not go on.
+    State renew();
+
 private:
-    int fd_ = -1;
+    struct Locked {
+        std::filesystem::path dir;
+        int fd = -1;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+    std::vector<std::filesystem::path> directories() const;
+    State lock(const std::filesystem::path& dir, Locked& into);
+    void release();
+
+    std::filesystem::path dir_;
+    std::vector<Locked> locked_;
     State state_ = State::unsupported;
 };
 

@@ -17,7 +17,7 @@ bool overlaps(const Rect& a, const Rect& b) {
 
 }  // namespace
 
-Rect placeframe(Rect stored, int titleheight, const Desktop& desktop) {
+Rect placeframe(Rect stored, int titleheight, const Desktop& desktop, Size minimum) {
     Rect frame = stored;
     const Rect& a = desktop.available;
     // A frame cut down to the available area is put within it too.
@@ -29,8 +29,10 @@ Rect placeframe(Rect stored, int titleheight, const Desktop& desktop) {
         frame.height = a.height;
         frame.top = a.top;
     }
-    frame.width = std::max(frame.width, 0);
-    frame.height = std::max(frame.height, 0);
+    // A window too small to show its menus and letters (or of no size at all, which the desktop
+    // never maps) is of no use.
+    frame.width = std::max(frame.width, minimum.width);
+    frame.height = std::max(frame.height, minimum.height);
     const Rect title{frame.left, frame.top, std::max(frame.width, 1), std::max(titleheight, 1)};
     const bool seen = std::any_of(desktop.screens.begin(), desktop.screens.end(),
                                   [&](const Rect& screen) { return overlaps(title, screen); });

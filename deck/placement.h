@@ -21,9 +21,15 @@ struct Desktop {
     Rect primary;               // what windows may cover on the primary screen
 };
 
-// The frame as stored, but no larger than the desktop's available area (and then within it);
-// a frame whose title bar (its top `titleheight` pixels) would lie wholly off every screen is
-// centred on the primary screen instead.
-Rect placeframe(Rect stored, int titleheight, const Desktop& desktop);
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+// The frame as stored, but no larger than the desktop's available area (and then within it),
+// and no smaller than `minimum`, the least in which the window can be used; a frame whose title
+// bar (its top `titleheight` pixels) would lie wholly off every screen is centred on the primary
+// screen instead.
+Rect placeframe(Rect stored, int titleheight, const Desktop& desktop, Size minimum);
 
 }  // namespace deck

@@ -3,6 +3,7 @@
 // up. The port is never left open with the modem off hook: close() hangs up first.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ public:
     // The dialer has been shown: nothing dialled yet.
     void activate() { offhook_ = false; }
 
+    // What the dialer does while a command waits for the line.
+    void setwaiting(Waiting waiting) { waiting_ = std::move(waiting); }
+
     // Opens the port unless it is open already, then empties it and writes the dial command.
     DialResult dial(std::string_view portname, std::string_view number);
 
@@ -34,8 +38,12 @@ public:
     // anyone can act on: it is noted in lastwriteok() only.
     void talk();
 
-    // Hangs up if the modem is off hook, then closes the port.
-    void close();
+    // Hangs up if the modem is off hook, then closes the port. The program's end gives each
+    // step less time than a command may take.
+    void close(std::chrono::milliseconds limit = commandtime);
+
+    // A command is being written and waits for the line.
+    bool busy() const { return busy_; }
 
     bool isopen() const { return port_.isopen(); }
     bool offhook() const { return offhook_; }
@@ -45,7 +53,12 @@ public:
     const std::string& failure() const { return failure_; }
 
 private:
+    void hangup(std::chrono::milliseconds limit);
+    bool write(std::string_view command, std::chrono::milliseconds limit);
+
     Port port_;
+    Waiting waiting_;
+    bool busy_ = false;
     bool offhook_ = false;
     bool lastwriteok_ = true;
     std::string device_;

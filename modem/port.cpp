@@ -1,6 +1,7 @@
 #include "modem/port.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -74,12 +75,14 @@ Port::~Port() {
     close();
 }
 
-Port::Port(Port&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+Port::Port(Port&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), stuck_(std::exchange(other.stuck_, false)) {}
 
 Port& Port::operator=(Port&& other) noexcept {
     if (this != &other) {
         close();
         fd_ = std::exchange(other.fd_, -1);
+        stuck_ = std::exchange(other.stuck_, false);
     }
     return *this;
 }
@@ -88,18 +91,62 @@ bool Port::purge() {
     return isopen() && tcflush(fd_, TCIOFLUSH) == 0;
 }
 
-bool Port::write(std::string_view command) {
-    if (!isopen()) return false;
-    const ssize_t written = ::write(fd_, command.data(), command.size());
-    return written >= 0 && static_cast<std::size_t>(written) == command.size();
+namespace {
+
+using clock = std::chrono::steady_clock;
+
+// Waits up to the deadline for `ready` to hold, a look whenever the line takes more, or every
+// few milliseconds, `waiting` between looks.
+template <class Ready>
+bool waitfor(int fd, clock::time_point deadline, const Waiting& waiting, Ready ready) {
+    for (;;) {
+        if (ready()) return true;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{fd, POLLOUT, 0};
+        poll(&p, 1, static_cast<int>(std::min<long>(left.count(), 20)));
+        if (waiting) waiting();
+    }
 }
+
+}  // namespace
+
+bool Port::write(std::string_view command, std::chrono::milliseconds limit,
+                 const Waiting& waiting) {
+    if (!isopen()) return false;
+    bool failed = false;
+    const bool whole = waitfor(fd_, clock::now() + limit, waiting, [&] {
+        const ssize_t n = ::write(fd_, command.data(), command.size());
+        if (n > 0) command.remove_prefix(static_cast<std::size_t>(n));
+        failed = n < 0 && errno != EAGAIN && errno != EINTR;
+        return command.empty() || failed;
+    });
+    stuck_ = !whole;
+    return whole && !failed;
+}
+
+namespace {
+
+// The line's hardware flow control holds back what is written: nothing written goes out.
+bool ctsheld(int fd) {
+    termios t{};
+    int lines = 0;
+    return tcgetattr(fd, &t) == 0 && (t.c_cflag & CRTSCTS) && ioctl(fd, TIOCMGET, &lines) == 0 &&
+           !(lines & TIOCM_CTS);
+}
+
+}  // namespace
 
 void Port::close() {
     if (!isopen()) return;
+    // What a held line will never send would hold the close until the system gives up on it.
+    if (stuck_ || ctsheld(fd_)) tcflush(fd_, TCOFLUSH);
     // Another process that had the line open before us keeps it; it must not find it barred.
     ioctl(fd_, TIOCNXCL);
     ::close(fd_);  // the lock goes with it
     fd_ = -1;
+    stuck_ = false;
 }
 
 OpenedPort openport(std::string_view name) {
@@ -111,7 +158,7 @@ OpenedPort openport(std::string_view name) {
     if (!S_ISCHR(st.st_mode)) return failed(std::move(device), notterminal);
 
     // Without O_NONBLOCK, opening a modem line waits for its carrier, which an idle modem never
-    // raises; the descriptor blocks again once it is open, so that each write is whole.
+    // raises. It stays: writes wait for the line themselves, for as long as a command may take.
     const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return failed(std::move(device), errno == EBUSY ? inuse : std::strerror(errno));
     const char* failure = nullptr;
@@ -126,10 +173,8 @@ OpenedPort openport(std::string_view name) {
         failure = std::strerror(errno);
     } else if (exclusive) {
         failure = inuse;  // taken by a program that does not lock; only root gets this far
-    } else {
-        const int flags = fcntl(fd, F_GETFL);
-        if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ioctl(fd, TIOCEXCL) != 0)
-            failure = std::strerror(errno);
+    } else if (ioctl(fd, TIOCEXCL) != 0) {
+        failure = std::strerror(errno);
     }
     if (failure) {
         ::close(fd);

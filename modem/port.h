@@ -2,11 +2,22 @@
 // port is used with the line settings the system holds for it; nothing here changes them.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace modem {
+
+// A command goes out whole within this time or counts as failed. The line's flow control (a
+// modem that sent XOFF, or holds CTS down) can hold a write for ever, and the system sets no
+// limit of its own.
+inline constexpr std::chrono::milliseconds commandtime{5000};
+
+// Called again and again while a write waits for the line, so that the caller's windows go on
+// painting and its signals are heard.
+using Waiting = std::function<void()>;
 
 // The device a port name names: "COMn" (any letter case, n from 1) is /dev/ttyS(n-1), a name
 // with a "/" is that path, any other name is /dev/ followed by it.
@@ -34,16 +45,21 @@ public:
     // False when the system refuses.
     bool purge();
 
-    // The command in one write; true when every byte of it was written.
-    bool write(std::string_view command);
+    // The command, in as few writes as the line takes; true when every byte of it was written
+    // within `limit`.
+    bool write(std::string_view command, std::chrono::milliseconds limit = commandtime,
+               const Waiting& waiting = {});
 
-    // Gives up exclusive use and closes the port; nothing when none is open.
+    // Gives up exclusive use and closes the port; nothing when none is open. What a line held by
+    // its flow control has not sent is dropped: it would hold the close for as long as the
+    // system waits for a line to drain.
     void close();
 
 private:
     friend OpenedPort openport(std::string_view name);
     explicit Port(int fd) : fd_(fd) {}
     int fd_ = -1;
+    bool stuck_ = false;  // the last write ran out of time
 };
 
 struct OpenedPort {

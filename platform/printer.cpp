@@ -1,9 +1,11 @@
 #include "platform/printer.h"
 
+#include <QDir>
 #include <QPageRanges>
 #include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include "platform/dialogform.h"
 #include "platform/printsetupdialog.h"
@@ -25,8 +27,26 @@ const auto cupsoptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 QPrinter& Printer() {
     // Kept to the end of the process: a printer destroyed after the application object would
     // reach into print support that is gone by then.
-    static QPrinter* const printer = new QPrinter(QPrinter::HighResolution);
+    static QPrinter* const printer = [] {
+        auto* p = new QPrinter(QPrinter::HighResolution);
+        // Without a printer of the system's the run begins printing to a file, as Print Setup
+        // shows it from its first opening.
+        if (!QPrinterInfo::availablePrinterNames().contains(p->printerName()))
+            printtofile(*p, defaultprintfile());
+        return p;
+    }();
     return *printer;
+}
+
+QString defaultprintfile() {
+    return QDir::home().filePath("vellumar.pdf");
+}
+
+void printtofile(QPrinter& printer, const QString& file) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    // A file has no edge a printer cannot reach.
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 void setdialogrunner(DialogRunner r) {

@@ -12,8 +12,15 @@ class QWidget;
 
 namespace platform {
 
-// Made on first use, at high resolution. Ask for it again rather than keeping the reference.
+// Made on first use, at high resolution: the system's default printer, or, where the system
+// has none, printing to ~/vellumar.pdf. Ask for it again rather than keeping the reference.
 QPrinter& Printer();
+
+// The file printing to a file begins with: vellumar.pdf in the home directory.
+QString defaultprintfile();
+
+// Sets a printer to print to a PDF file.
+void printtofile(QPrinter& printer, const QString& file);
 
 // The Print Setup dialog on Printer(); true when the user took the settings.
 bool runprintersetup(QWidget* parent);

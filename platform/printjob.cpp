@@ -1,11 +1,16 @@
 #include "platform/printjob.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QPrinter>
 #include <filesystem>
 
+#include "deck/deckfile.h"
+#include "deck/ownfiles.h"
 #include "platform/paintercanvas.h"
 #include "platform/printer.h"
+#include "platform/warningbox.h"
 
 namespace platform {
 
@@ -24,41 +29,82 @@ bool wholepdf(const QString& name) {
     return file.readAll().contains("%%EOF");
 }
 
-// What a job left of a file it could not finish; never a device or what a link points to.
-void removeunfinished(const QString& name) {
-    std::error_code error;
-    const std::filesystem::path path = name.toStdString();
-    if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::regular)
-        std::filesystem::remove(path, error);
-}
-
 QString nowhere() {
     return "There is no printer to print on. Choose a printer, or printing to a file, in Print "
            "Setup.";
 }
 
+QString unwritable(const QString& file, const char* when) {
+    return QString("The print job could not be %1: unable to write to %2.").arg(when, file);
+}
+
+QString display(const std::filesystem::path& path) {
+    return QFile::decodeName(path.c_str());
+}
+
 }  // namespace
 
-PrintJob::PrintJob(const QString& title) : printer_(Printer()) {
+PrintJob::PrintJob(const QString& title, QWidget* parent, const std::filesystem::path& deckdir)
+    : printer_(Printer()) {
     // A PDF job without a file would leave the printer stuck as busy for the rest of the run.
     if (tofile(printer_) ? printer_.outputFileName().isEmpty() : printer_.printerName().isEmpty())
         throw PrintError(nowhere());
+    if (tofile(printer_)) choosefile(parent, deckdir);
     printer_.setDocName(title);
     // The program makes its copies itself; whatever a print dialog left here, even one that was
     // cancelled, the printer is asked for one.
     printer_.setCopyCount(1);
-    if (!painter_.begin(&printer_)) {
-        if (tofile(printer_))
-            throw PrintError(QString("The print job could not be started: unable to write to %1.")
-                                 .arg(printer_.outputFileName()));
+    const bool begun = painter_.begin(&printer_);
+    if (!begun) {
+        abort();
+        if (tofile(printer_)) throw PrintError(unwritable(chosen_, "started"));
         throw PrintError(
             QString("The print job could not be started on %1.").arg(printer_.printerName()));
     }
     canvas_ = std::make_unique<PainterCanvas>(painter_, printer_);
 }
 
+// The file printed to: never one the program keeps its cards in, and one that is there is
+// replaced only when the user says so. A new file shows its cards to nobody the deck does not.
+void PrintJob::choosefile(QWidget* parent, const std::filesystem::path& deckdir) {
+    chosen_ = printer_.outputFileName();
+    const std::filesystem::path chosen = QFile::encodeName(chosen_).toStdString();
+    std::filesystem::path target;
+    int err = 0;
+    if (!deck::files::followlinks(chosen, target, err))
+        throw PrintError(QString("The print job could not be started: %1: %2.")
+                             .arg(chosen_, QString::fromStdString(deck::files::errnotext(err))));
+    if (deck::isownfile(target, deckdir))
+        throw PrintError(
+            QString("%1 is one of the files in which Vellumar keeps your cards and settings; a "
+                    "printout would replace it. Choose another file in Print Setup.")
+                .arg(display(target)));
+
+    struct stat st {};
+    const bool there = stat(target.c_str(), &st) == 0;
+    if (there && !S_ISREG(st.st_mode)) return;  // a device or a pipe is written as it is
+    const bool linked = target != chosen;
+    if (there || linked) {
+        const QString question =
+            linked ? QString("%1 is a link to %2.\n\nReplace %2 with this printout?")
+                         .arg(chosen_, display(target))
+                   : QString("%1 already exists.\n\nReplace it with this printout?").arg(chosen_);
+        if (warningbox(parent, question, Buttons::yesno, 0) != Answer::yes) throw PrintCancelled();
+    }
+
+    std::optional<deck::files::Owner> replaced;
+    if (there) replaced = deck::files::ownerof(st);
+    mode_t newmode = 0666;
+    if (struct stat deck {}; stat((deckdir / deck::deckfilename).c_str(), &deck) == 0)
+        newmode &= deck.st_mode;
+    std::optional<PrintFile> file = PrintFile::begin(target, replaced, newmode, err);
+    if (!file) throw PrintError(unwritable(chosen_, "started"));
+    file_.emplace(std::move(*file));
+    printer_.setOutputFileName(QFile::decodeName(file_->writename().c_str()));
+}
+
 PrintJob::~PrintJob() {
-    if (painter_.isActive()) abort();
+    if (painter_.isActive() || file_) abort();
 }
 
 print::Canvas& PrintJob::canvas() {
@@ -67,10 +113,16 @@ print::Canvas& PrintJob::canvas() {
 
 void PrintJob::end() {
     const bool ended = painter_.end();
-    if (tofile(printer_) && (!ended || !wholepdf(printer_.outputFileName()))) {
-        removeunfinished(printer_.outputFileName());
-        throw PrintError(QString("The print job could not be finished: unable to write to %1.")
-                             .arg(printer_.outputFileName()));
+    if (tofile(printer_)) {
+        const QString written = printer_.outputFileName();
+        int err = 0;
+        const bool placed = ended && wholepdf(written) && (!file_ || file_->place(err));
+        if (file_) {
+            file_.reset();
+            printer_.setOutputFileName(chosen_);
+        }
+        if (!placed) throw PrintError(unwritable(chosen_.isEmpty() ? written : chosen_, "finished"));
+        return;
     }
     if (!ended || printer_.printerState() == QPrinter::Error)
         throw PrintError("The print job could not be finished.");
@@ -79,7 +131,10 @@ void PrintJob::end() {
 void PrintJob::abort() {
     printer_.abort();
     if (painter_.isActive()) painter_.end();
-    if (tofile(printer_)) removeunfinished(printer_.outputFileName());
+    if (file_) {
+        file_.reset();
+        printer_.setOutputFileName(chosen_);
+    }
 }
 
 }  // namespace platform

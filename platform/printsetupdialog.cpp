@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -16,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "platform/dialogform.h"
+#include "platform/printer.h"
 
 namespace platform {
 
@@ -46,7 +46,7 @@ PrintSetupDialog::PrintSetupDialog(QPrinter& printer, QWidget* parent)
     file_ = new QLineEdit(this);
     file_->setObjectName("file");
     file_->setMinimumWidth(260);
-    file_->setText(printer.outputFileName().isEmpty() ? QDir::home().filePath("vellumar.pdf")
+    file_->setText(printer.outputFileName().isEmpty() ? defaultprintfile()
                                                       : printer.outputFileName());
     browse_ = new QPushButton("&Browse...", this);
     browse_->setObjectName("browse");
@@ -129,10 +129,7 @@ void PrintSetupDialog::checkok() {
 
 void PrintSetupDialog::apply() {
     if (tofile()) {
-        printer_.setOutputFormat(QPrinter::PdfFormat);
-        printer_.setOutputFileName(file_->text().trimmed());
-        // A file has no edge a printer cannot reach.
-        printer_.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        printtofile(printer_, file_->text().trimmed());
     } else {
         printer_.setOutputFormat(QPrinter::NativeFormat);
         printer_.setPrinterName(printers_->currentText());

@@ -1,10 +1,12 @@
 #include "windows/Dialer.h"
 #include "platform/pictures.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "deck/codepage.h"
 #include "modem/commands.h"
@@ -81,6 +83,12 @@ TForm12::TForm12(const std::string& commport, QWidget* parent)
     BitBtn2 = button(this, "BitBtn2", "&Talk", "hang-up", {108, 188, 81, 30});
     BitBtn3 = button(this, "BitBtn3", "E&xit", "exit", {200, 188, 81, 30});
 
+    // A command held up by the line's flow control waits up to its time: the window goes on
+    // painting and the program hears its signals meanwhile, but takes no clicks or keys.
+    line_.setwaiting([] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+
     connect(BitBtn1, &QPushButton::clicked, this, &TForm12::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm12::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TForm12::BitBtn3Click);
@@ -145,6 +153,15 @@ void TForm12::FormClose() {
 }
 
 void TForm12::done(int result) {
+    // The close box while a command waits for the line: the window closes once it is through.
+    if (line_.busy()) {
+        QTimer::singleShot(50, this, [this, result] { done(result); });
+        return;
+    }
     FormClose();
     QDialog::done(result);
+}
+
+void TForm12::hangupforending() {
+    line_.close(std::chrono::milliseconds(300));
 }

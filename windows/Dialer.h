@@ -43,6 +43,10 @@ public:
 
     const modem::DialLine& line() const { return line_; }
 
+    // The program ends: a modem off hook is hung up and the port let go at once, whatever
+    // command is under way.
+    void hangupforending();
+
     QLabel* Label2;
     QLabel* Label1;
     QLineEdit* Edit1;

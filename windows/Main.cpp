@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QToolButton>
+#include <cstdio>
 #include <utility>
 
 #include "platform/cardeditor.h"
@@ -69,6 +70,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     platform::sethelphandler([this](int topic) { help()->showtopic(topic); });
     buildcontrols();
     buildmenus();
+    // The least the window is any use at: its menu bar whole, every letter of the strip whole,
+    // and room on the card for a few lines above the strip.
+    const QFontMetrics letters(TabSet1->font());
+    int widest = letters.horizontalAdvance('#');
+    for (char c = 'A'; c <= 'Z'; ++c) widest = std::max(widest, letters.horizontalAdvance(c));
+    const int strip = 27 * (widest + 4) + (designwidth - 449);
+    centralWidget()->setMinimumSize(std::max(menuBar()->sizeHint().width(), strip),
+                                    minimumclientheight);
     connecthandlers();
     FormCreate();
 }
@@ -366,7 +375,8 @@ void TForm1::connecthandlers() {
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         if (released_) return;
         saveforending(false);
-        finishclose();
+        if (const QString failure = finishclose(); !failure.isEmpty())
+            std::fprintf(stderr, "vellumar: %s\n", qPrintable(failure));
     });
 }
 

@@ -69,6 +69,8 @@ public:
     // The designed client area, below the menu bar.
     static constexpr int designwidth = 457;
     static constexpr int designheight = 292;
+    // Below the menu bar: the notebook's tabs, three lines of the card, the letter strip.
+    static constexpr int minimumclientheight = 150;
 
     deck::CardTable table;  // cards, numcards, curcard, oldcard, deckchanged
     bool alphaready = false;
@@ -128,9 +130,14 @@ public:
     void newcarderror();
     void lostfocus();
 
-    // The program is asked to end by a signal or by the desktop: the cards are saved as a close
-    // saves them, a new card being entered is completed first, then the program ends.
-    void endsession();
+    // A signal asks the program to end (SIGTERM, SIGHUP, SIGINT): whatever window is open, the
+    // cards are saved as a close saves them, a new card being entered is completed first, and the
+    // program ends within a moment, without a question.
+    void endbysignal();
+
+    // The process is ending beneath the window (the display is gone, and the platform ends the
+    // program): the same, as far as can be done without the display.
+    void endingnow();
 
     void writeinifile();
 
@@ -225,8 +232,11 @@ private:
     void savesucceeded();
     void cameback();
     bool saveforending(bool mayask);
+    void storeeditor();
+    bool keepbeforeending();
+    deck::SaveReport writedeck();
     void commitdata(QSessionManager& manager);
-    void finishclose();
+    QString finishclose();
     bool takedeck();
     void reportload(const deck::LoadReport& loaded);
     void placewindow(const deck::StartupSettings& settings);
@@ -257,8 +267,7 @@ private:
     bool activated_ = false;     // FormActivate has run once
     bool released_ = false;      // the deck has been saved and released at close
     bool started_ = false;
-    bool ending_ = false;      // a signal or the desktop ends the program; the deck is saved
-    bool endwaiting_ = false;  // an end asked for waits for a message box to be answered
+    bool ending_ = false;  // a signal ends the program; the deck is saved
     std::unique_ptr<deck::DeckLock> decklock_;
     QString savefailure_;     // the last save failure told, until a save succeeds
     QString untoldfailure_;   // a failure of a save on deactivation, to tell on coming back
@@ -276,6 +285,10 @@ private:
 };
 
 extern TForm1* Form1;
+
+// The platform ends the process itself when the display goes away: from now on, whatever ends
+// the process while Form1 has the deck, Form1 saves the cards first (TForm1::endingnow).
+void saveatprocessend();
 
 // Makes the card window the active window and puts the keyboard focus on the card. The window
 // counts as active while one of its own windows is, so activateWindow() alone would do nothing.

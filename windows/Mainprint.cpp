@@ -66,17 +66,20 @@ void TForm1::PrintAddressBook1Click() {
 void TForm1::printcards(const QString& title, const print::ListingStyle& style, int first, int last,
                         print::Copies copies, bool backtocard1) {
     const std::int16_t kept = table.curcard;
+    bool printed = false;
     QString failure;
     try {
+        platform::PrintJob job(title, this, homedir);
         const BusyCursor busy;
-        platform::PrintJob job(title);
         ShownCards cards(*this);
         print::printlisting(job.canvas(), cards, style, first, last, copies);
         job.end();
+        printed = true;
+    } catch (const platform::PrintCancelled&) {
     } catch (const platform::PrintError& e) {
         failure = e.message();
     }
-    table.curcard = failure.isEmpty() && backtocard1 ? 1 : kept;
+    table.curcard = printed && backtocard1 ? 1 : kept;
     showcard();
     litealpha();
     if (!failure.isEmpty()) platform::errorbox(this, failure);
@@ -88,10 +91,11 @@ void TForm1::PrintCard1Click() {
         return;
     }
     try {
+        platform::PrintJob job("Printing " + firstline(table.curcard, false), this, homedir);
         const BusyCursor busy;
-        platform::PrintJob job("Printing " + firstline(table.curcard, false));
         print::printcard(job.canvas(), Memo1->cardtext());
         job.end();
+    } catch (const platform::PrintCancelled&) {
     } catch (const platform::PrintError& e) {
         platform::errorbox(this, e.message());
     }

@@ -1,13 +1,20 @@
 // The card window's saves of the deck: a failure told, at once when the user asked for the save
 // and on coming back when a switch to another program started it; the window marked while the
-// deck is not saved; and the end of the program by a signal or the desktop session.
+// deck is not saved; and the end of the program by a signal, the desktop session, or the loss of
+// the display.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QSessionManager>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
+#include "deck/codepage.h"
+#include "deck/keptcopies.h"
 #include "platform/cardeditor.h"
 #include "platform/warningbox.h"
+#include "windows/Dialer.h"
 #include "windows/Main.h"
 
 namespace {
@@ -28,8 +35,17 @@ QString failuretext(const deck::SaveReport& report) {
 
 }  // namespace
 
+// The deck goes where its path names it now: a directory removed and made again since the last
+// save is locked first, and one that another Vellumar has open meanwhile is not written to.
+deck::SaveReport TForm1::writedeck() {
+    if (decklock_ && decklock_->renew() == deck::DeckLock::State::inuse)
+        return {false, (std::filesystem::path(homedir) / deck::deckfilename).string(),
+                "another Vellumar has the deck there open now"};
+    return deck::savecards(table, homedir);
+}
+
 bool TForm1::savedeck(Saving why) {
-    const deck::SaveReport report = deck::savecards(table);
+    const deck::SaveReport report = writedeck();
     if (report.ok) {
         savesucceeded();
         return true;
@@ -49,7 +65,7 @@ bool TForm1::savedeck(Saving why) {
 
 // At close the cards are still in memory only if the save fails: the user decides.
 bool TForm1::saveatclose() {
-    const deck::SaveReport report = deck::savecards(table);
+    const deck::SaveReport report = writedeck();
     if (report.ok) {
         savesucceeded();
         return true;
@@ -93,7 +109,7 @@ bool TForm1::saveforending(bool mayask) {
     if (QApplication::activeModalWidget()) {
         // A box waits for an answer in the middle of a command: the table is whole, the editor
         // is the command's. Save what the table holds.
-        if (table.deckchanged && deck::savecards(table).ok) savesucceeded();
+        if (table.deckchanged && writedeck().ok) savesucceeded();
         return false;
     }
     if (table.curcard == 0) {
@@ -106,7 +122,7 @@ bool TForm1::saveforending(bool mayask) {
     }
     if (!table.deckchanged) return true;
     if (mayask) return saveatclose();
-    const deck::SaveReport report = deck::savecards(table);
+    const deck::SaveReport report = writedeck();
     if (report.ok) {
         savesucceeded();
         return true;
@@ -117,30 +133,78 @@ bool TForm1::saveforending(bool mayask) {
     return true;
 }
 
-void TForm1::endsession() {
-    if (released_) {
-        QCoreApplication::quit();
+// Whatever is on the card shown goes into the table, without a question: a new card that holds
+// text joins the deck and an empty one is dropped; an emptied card keeps what it held. Only the
+// table changes, so that this works while the display is going away.
+void TForm1::storeeditor() {
+    if (table.curcard != 0) {
+        if (!Memo1->isempty()) commitedit();
         return;
     }
-    if (!saveforending(true)) {
-        if (!QApplication::activeModalWidget()) return;  // the user keeps Vellumar open
-        // Ending waits for the box to be answered and the command to finish.
-        if (!endwaiting_) {
-            endwaiting_ = true;
-            auto* wait = new QTimer(this);
-            connect(wait, &QTimer::timeout, this, [this, wait] {
-                if (QApplication::activeModalWidget()) return;
-                wait->deleteLater();
-                endwaiting_ = false;
-                endsession();
-            });
-            wait->start(100);
-        }
+    if (Memo1->isempty()) {
+        table.curcard = table.iscard(table.oldcard) ? table.oldcard : 1;
         return;
+    }
+    table.cards[0] = deck::committedcard(Memo1->cardtext());
+    table.insertcard();
+    table.deckchanged = true;
+}
+
+// The program must end now and nobody is there to answer: what the user typed joins the deck, a
+// modem off hook is hung up, and the deck is written, or, when it cannot be, kept as a copy no
+// save touches; then the deck is let go. What happened is told on standard error. False when
+// the cards could be kept nowhere.
+bool TForm1::keepbeforeending() {
+    if (released_) return true;
+    storeeditor();
+    if (dialer_) dialer_->hangupforending();
+    bool kept = true;
+    if (table.deckchanged) {
+        const deck::SaveReport report = writedeck();
+        if (!report.ok) {
+            const deck::UnsavedCopy copy = deck::keepunsaved(table, homedir, deck::statefolder());
+            if (copy.path.empty()) {
+                kept = false;
+                std::fprintf(stderr,
+                             "vellumar: the cards could not be saved to %s: %s; nor kept beside "
+                             "it or in the state folder (%s). They are lost.\n",
+                             report.file.c_str(), report.reason.c_str(), copy.reason.c_str());
+            } else {
+                std::fprintf(stderr,
+                             "vellumar: the cards could not be saved to %s: %s; they are kept in "
+                             "%s\n",
+                             report.file.c_str(), report.reason.c_str(), copy.path.c_str());
+            }
+        }
+    }
+    if (const QString failure = finishclose(); !failure.isEmpty())
+        std::fprintf(stderr, "vellumar: %s\n", qPrintable(failure));
+    return kept;
+}
+
+void TForm1::endbysignal() {
+    const bool kept = keepbeforeending();
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        // A window of a command waits for an answer that will not come, and the command must not
+        // go on after it with the deck let go: the program ends here, its work done.
+        std::fflush(nullptr);
+        _exit(kept ? 0 : 1);
     }
     ending_ = true;
     close();
-    QCoreApplication::quit();
+    QCoreApplication::exit(kept ? 0 : 1);
+}
+
+void TForm1::endingnow() {
+    if (released_) return;
+    std::fprintf(stderr, "vellumar: the display is gone; Vellumar ends.\n");
+    keepbeforeending();
+}
+
+void saveatprocessend() {
+    std::atexit([] {
+        if (Form1) Form1->endingnow();
+    });
 }
 
 // The desktop session is ending: save as a close would. The session may still be cancelled, so

@@ -91,11 +91,13 @@ void TForm1::FormCreate() {
 // Taken and read away from the interface thread, while the window is built.
 TForm1::DeckReading TForm1::readdeck() {
     DeckReading read;
-    read.lock = std::make_unique<deck::DeckLock>(std::filesystem::path());
+    // By its path, as every save finds it.
+    const std::filesystem::path dir = homedir;
+    read.lock = std::make_unique<deck::DeckLock>(dir);
     if (read.lock->state() == deck::DeckLock::State::inuse) return read;
     // Saves killed half-way leave temporary files; with the lock held, none is still written.
-    if (read.lock->state() == deck::DeckLock::State::held) deck::removeleftovers();
-    read.loaded = deck::loadcards(read.table);
+    if (read.lock->state() == deck::DeckLock::State::held) deck::removeleftovers(dir);
+    read.loaded = deck::loadcards(read.table, dir);
     return read;
 }
 
@@ -186,8 +188,10 @@ void TForm1::placewindow(const deck::StartupSettings& settings) {
             desktop.screens.push_back(deckrect(s->geometry()));
         desktop.available = deckrect(primary->availableVirtualGeometry());
         desktop.primary = deckrect(primary->availableGeometry());
+        const QSize least = minimumSize().grownBy(margins);
         const deck::Rect placed =
-            deck::placeframe({w.left, w.top, w.width, w.height}, margins.top(), desktop);
+            deck::placeframe({w.left, w.top, w.width, w.height}, margins.top(), desktop,
+                             {least.width(), least.height()});
         frame = QRect(placed.left, placed.top, placed.width, placed.height);
     }
     wantedframe_ = frame;
@@ -359,18 +363,22 @@ void TForm1::closeEvent(QCloseEvent* e) {  // FormClose
             return;
         }
     }
-    finishclose();
+    if (const QString failure = finishclose(); !failure.isEmpty())
+        platform::errorbox(this, failure);
     e->accept();
 }
 
 // The deck is saved: release it, record the card shown, and let another Vellumar have the deck.
-void TForm1::finishclose() {
+// What could not be recorded, for the caller to tell.
+QString TForm1::finishclose() {
     table.release();
     released_ = true;
+    QString failure;
     try {
         deck::writelastcard(deck::settingspath(homedir), table.curcard);
     } catch (const deck::ProfileWriteError& err) {
-        platform::errorbox(this, err.what());
+        failure = err.what();
     }
     decklock_.reset();
+    return failure;
 }

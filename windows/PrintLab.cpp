@@ -17,6 +17,7 @@
 #include "platform/printer.h"
 #include "platform/printjob.h"
 #include "platform/warningbox.h"
+#include "windows/Main.h"
 
 namespace {
 
@@ -291,9 +292,10 @@ void TForm3::BitBtn2Click() {
 // One job of one page. What the printer refuses is told, and the window stays open.
 void TForm3::printpage(const QString& jobname, const std::function<void(print::Canvas&)>& draw) {
     try {
-        platform::PrintJob job(jobname);
+        platform::PrintJob job(jobname, this, homedir);
         draw(job.canvas());
         job.end();
+    } catch (const platform::PrintCancelled&) {
     } catch (const platform::PrintError& e) {
         platform::errorbox(this, e.message());
     }

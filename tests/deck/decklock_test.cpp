@@ -31,6 +31,57 @@ TEST(DeckLock, OneHolderAtATime) {
     EXPECT_EQ(DeckLock(dir.path()).state(), DeckLock::State::held);
 }
 
+// Two directories whose decks are links to one file, or one the other's link: one deck, one
+// holder. A link to a file in a directory of its own does not keep other decks out.
+TEST(DeckLock, LinksToOneFileAreOneDeck) {
+    ScratchDir top;
+    for (const char* d : {"a", "b", "c", "store", "other"}) fs::create_directory(top / d);
+    testsupport::writefile(top / "store" / "cards.db", "");
+    testsupport::writefile(top / "other" / "more.db", "");
+    fs::create_symlink("../store/cards.db", top / "a" / "vellumar.db");
+    fs::create_symlink(top / "store" / "cards.db", top / "b" / "vellumar.db");
+    fs::create_symlink("../b/vellumar.db", top / "c" / "vellumar.db");  // a link to the link
+    {
+        const DeckLock a(top / "a");
+        ASSERT_EQ(a.state(), DeckLock::State::held);
+        EXPECT_EQ(DeckLock(top / "b").state(), DeckLock::State::inuse);
+        EXPECT_EQ(DeckLock(top / "c").state(), DeckLock::State::inuse);
+        EXPECT_EQ(DeckLock(top / "other").state(), DeckLock::State::held);
+    }
+    // The file itself where it lies, the deck of a start there.
+    fs::rename(top / "store" / "cards.db", top / "store" / "vellumar.db");
+    fs::remove(top / "a" / "vellumar.db");
+    fs::create_symlink("../store/vellumar.db", top / "a" / "vellumar.db");
+    const DeckLock store(top / "store");
+    ASSERT_EQ(store.state(), DeckLock::State::held);
+    EXPECT_EQ(DeckLock(top / "a").state(), DeckLock::State::inuse);
+}
+
+// The deck's directory removed and made again under the program: the next save locks the new
+// one, or finds another holder there and must not write.
+TEST(DeckLock, ADirectoryMadeAgainIsLockedAgain) {
+    ScratchDir top;
+    const fs::path dir = top / "cards";
+    fs::create_directory(dir);
+    DeckLock lock(dir);
+    ASSERT_EQ(lock.state(), DeckLock::State::held);
+    EXPECT_EQ(lock.renew(), DeckLock::State::held);  // nothing changed
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    EXPECT_EQ(DeckLock(dir).state(), DeckLock::State::held);  // the old lock holds nothing here
+    EXPECT_EQ(lock.renew(), DeckLock::State::held);
+    EXPECT_EQ(DeckLock(dir).state(), DeckLock::State::inuse);
+
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    std::optional<DeckLock> other(std::in_place, dir);
+    ASSERT_EQ(other->state(), DeckLock::State::held);
+    EXPECT_EQ(lock.renew(), DeckLock::State::inuse);
+    other.reset();
+    EXPECT_EQ(lock.renew(), DeckLock::State::held);
+    EXPECT_EQ(DeckLock(dir).state(), DeckLock::State::inuse);
+}
+
 // A holder killed outright leaves nothing that blocks the next one.
 TEST(DeckLock, GoesWithAKilledProcess) {
     ScratchDir dir;

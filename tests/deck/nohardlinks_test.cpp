@@ -1,6 +1,7 @@
 // A file system without hard links (FAT on a memory stick): the backup is made by a copy.
 // This program's own link() stands in for such a file system.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -46,6 +47,25 @@ TEST(NoHardLinks, TheBackupIsACopy) {
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
     EXPECT_EQ(files, 2u);
+}
+
+// The copy shows its cards to nobody the deck did not.
+TEST(NoHardLinks, TheBackupKeepsTheDecksPermissions) {
+    testsupport::ScratchDir dir;
+    deck::CardTable t;
+    t.cards[0] = std::string("One\r\n");
+    t.insertcard();
+    ASSERT_TRUE(deck::savecards(t, dir.path()).ok);
+    chmod((dir / "vellumar.db").c_str(), 0600);
+    const mode_t mask = umask(022);
+    hardlinks = false;
+    const deck::SaveReport report = deck::savecards(t, dir.path());
+    hardlinks = true;
+    umask(mask);
+    ASSERT_TRUE(report.ok) << report.reason;
+    struct stat st {};
+    ASSERT_EQ(stat((dir / "vellumar.bak").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 }  // namespace

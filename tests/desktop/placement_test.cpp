@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
@@ -72,7 +74,31 @@ private slots:
         QTest::addColumn<QRect>("stored");
         QTest::newRow("as designed") << QRect(50, 40, 465, 338);
         QTest::newRow("larger") << QRect(120, 90, 640, 480);
-        QTest::newRow("smaller than designed") << QRect(60, 70, 220, 160);
+        QTest::newRow("smaller than designed") << QRect(60, 70, 400, 240);
+    }
+
+    // A stored size no window can be used at, down to none at all, which the window manager
+    // would never put on the screen: the window comes on the screen at the least it can be used
+    // at, and the file keeps what it had.
+    void storedsizesbelowtheleast_data() {
+        QTest::addColumn<QSize>("stored");
+        QTest::newRow("no width") << QSize(0, 338);
+        QTest::newRow("the narrowest") << QSize(2, 338);
+        QTest::newRow("negative") << QSize(-500, -500);
+    }
+
+    void storedsizesbelowtheleast() {
+        QFETCH(QSize, stored);
+        CardWindow w;
+        w.writedeck({card("Adams"), card("Baker")});
+        const std::string ini = inifor(70, 60, stored.height(), stored.width());
+        w.writeini(ini);
+        TForm1& f = w.open();
+        QTRY_VERIFY(framed(f));
+        QVERIFY(f.windowHandle()->isExposed());
+        QVERIFY(f.width() >= f.minimumWidth() && f.height() >= f.minimumHeight());
+        QVERIFY(f.minimumWidth() >= f.menuBar()->sizeHint().width());
+        QCOMPARE(w.settings(), ini);
     }
 
     void firstpictureatthestoredframe() {

@@ -140,6 +140,40 @@ TEST(OpenPort, RefusesALineThatAnotherProgramHoldsExclusively) {
     close(other);
 }
 
+// A line stopped by the modem's flow control holds a write for as long as it stays stopped: the
+// command fails within its time, the caller's waiting runs meanwhile, and the close that
+// follows neither waits for the line nor leaves it barred.
+TEST(Port, AStoppedLineFailsTheCommandInTime) {
+    PtyPeer peer;
+    modem::Port port = modem::openport(peer.port()).port;
+    ASSERT_TRUE(port.isopen());
+    peer.pause();
+    int waits = 0;
+    EXPECT_FALSE(port.write("ATM1D5551234\r", std::chrono::milliseconds(300), [&] { ++waits; }));
+    EXPECT_GT(waits, 2);
+    port.close();
+    peer.resume();
+    EXPECT_EQ(peer.read(), "");
+    EXPECT_TRUE(testsupport::lockable(peer.port()));
+    modem::Port again = modem::openport(peer.port()).port;
+    EXPECT_TRUE(again.isopen());
+    EXPECT_TRUE(again.write("AT\r"));
+    EXPECT_EQ(peer.read(3), "AT\r");
+}
+
+// A line that resumes within the command's time takes the command whole.
+TEST(Port, ALineThatResumesTakesTheCommand) {
+    PtyPeer peer;
+    modem::Port port = modem::openport(peer.port()).port;
+    ASSERT_TRUE(port.isopen());
+    peer.pause();
+    int waits = 0;
+    EXPECT_TRUE(port.write("ATM1D5551234\r", modem::commandtime, [&] {
+        if (++waits == 5) peer.resume();
+    }));
+    EXPECT_EQ(peer.read(13), "ATM1D5551234\r");
+}
+
 TEST(Port, MovesItsLine) {
     PtyPeer peer;
     modem::Port port = modem::openport(peer.port()).port;

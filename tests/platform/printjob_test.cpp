@@ -1,12 +1,17 @@
 // Print jobs on the real printer, printing to a PDF file that is read back: where texts land,
 // how a rectangle's text is broken, and what a job does when it cannot start.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFontMetricsF>
 #include <QPrinter>
 #include <QtTest>
+#include <map>
 #include <set>
 
 #include "platform/printer.h"
 #include "platform/printjob.h"
+#include "platform/warningbox.h"
 #include "tests/support/pdfprinter.h"
 #include "tests/support/pdftext.h"
 #include "tests/support/scratchdir.h"
@@ -21,6 +26,37 @@ bool near(double a, double b) {
     return std::abs(a - b) <= tolerance;
 }
 
+namespace fs = std::filesystem;
+
+// Every file under a directory with what it holds, links as where they lead.
+std::map<std::string, std::string> contents(const fs::path& top) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(top)) {
+        const std::string name = fs::relative(e.path(), top);
+        if (e.is_symlink())
+            out[name] = "-> " + fs::read_symlink(e.path()).string();
+        else if (e.is_regular_file())
+            out[name] = testsupport::readfile(e.path());
+    }
+    return out;
+}
+
+mode_t modeof(const fs::path& file) {
+    struct stat st {};
+    stat(file.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// A job of `pages` pages to the printer's file, for the deck in `deckdir`.
+void printpages(const fs::path& deckdir, int pages) {
+    platform::PrintJob job("pages", nullptr, deckdir);
+    for (int p = 0; p < pages; ++p) {
+        if (p > 0) job.canvas().newpage();
+        job.canvas().textout(300, 300, "page " + std::to_string(p + 1));
+    }
+    job.end();
+}
+
 }  // namespace
 
 class PrintJobTest : public QObject {
@@ -31,7 +67,7 @@ private slots:
         testsupport::ScratchDir dir;
         testsupport::printtopdf(dir / "job.pdf");
         {
-            platform::PrintJob job("Vellumar Print");
+            platform::PrintJob job("Vellumar Print", nullptr, dir.path());
             print::Canvas& c = job.canvas();
             QCOMPARE(c.dpix(), 300);
             QCOMPARE(c.dpiy(), 300);
@@ -92,7 +128,7 @@ private slots:
         testsupport::ScratchDir dir;
         testsupport::printtopdf(dir / "wrap.pdf");
         {
-            platform::PrintJob job;
+            platform::PrintJob job({}, nullptr, dir.path());
             job.canvas().setfontheight(50);
             // 600 pixels hold some words of each line; every line starts at the left edge.
             job.canvas().drawtext({300, 300, 900, 3000},
@@ -114,7 +150,7 @@ private slots:
         testsupport::ScratchDir dir;
         testsupport::printtopdf(dir / "skip.pdf");
         {
-            platform::PrintJob job;
+            platform::PrintJob job({}, nullptr, dir.path());
             job.canvas().setfontheight(50);
             job.canvas().drawtext({300, 300, 2000, 500}, "one\r\ntwo\r\nthree\r\nfour\r\n", 2);
             job.end();
@@ -129,9 +165,9 @@ private slots:
         testsupport::printtopdf(dir / "x.pdf");
         QPrinter& printer = platform::Printer();
 
-        printer.setOutputFileName("");  // as the printer starts where the system has none
+        printer.setOutputFileName("");
         try {
-            platform::PrintJob job;
+            platform::PrintJob job({}, nullptr, dir.path());
             QFAIL("a job started without a file to print to");
         } catch (const platform::PrintError& e) {
             QVERIFY(e.message().contains("Print Setup"));
@@ -139,7 +175,7 @@ private slots:
 
         printer.setOutputFileName(QString::fromStdString((dir / "missing" / "x.pdf").string()));
         try {
-            platform::PrintJob job;
+            platform::PrintJob job({}, nullptr, dir.path());
             QFAIL("a job started on a file that cannot be written");
         } catch (const platform::PrintError& e) {
             QVERIFY(e.message().contains("missing/x.pdf"));
@@ -148,7 +184,7 @@ private slots:
         // A full disk: the writer itself notices nothing, the finished file tells.
         printer.setOutputFileName("/dev/full");
         {
-            platform::PrintJob job;
+            platform::PrintJob job({}, nullptr, dir.path());
             job.canvas().textout(300, 300, "lost");
             QVERIFY_THROWS_EXCEPTION(platform::PrintError, job.end());
         }
@@ -156,7 +192,7 @@ private slots:
 
         testsupport::printtopdf(dir / "after.pdf");
         {
-            platform::PrintJob job("after");
+            platform::PrintJob job("after", nullptr, dir.path());
             job.canvas().textout(300, 300, "works");
             job.end();
         }
@@ -167,12 +203,12 @@ private slots:
         testsupport::ScratchDir dir;
         testsupport::printtopdf(dir / "aborted.pdf");
         {
-            platform::PrintJob job;
+            platform::PrintJob job({}, nullptr, dir.path());
             job.canvas().textout(300, 300, "half");
         }
         QVERIFY(!std::filesystem::exists(dir / "aborted.pdf"));
         {
-            platform::PrintJob job;
+            platform::PrintJob job({}, nullptr, dir.path());
             job.canvas().textout(300, 300, "half");
             job.abort();
         }
@@ -180,5 +216,159 @@ private slots:
     }
 };
 
-QTEST_MAIN(PrintJobTest)
+// The deck in a directory of its own: vellumar.db a link to store/cards.db, with its backup,
+// settings and a kept copy beside it.
+struct LinkedDeck {
+    testsupport::ScratchDir top;
+    fs::path deck = top / "deck";
+    fs::path store = top / "store";
+    LinkedDeck() {
+        fs::create_directory(deck);
+        fs::create_directory(store);
+        testsupport::writefile(store / "cards.db", testsupport::record("Ann\r\n"));
+        fs::create_symlink("../store/cards.db", deck / "vellumar.db");
+        testsupport::writefile(deck / "vellumar.bak", testsupport::record("Bob\r\n"));
+        testsupport::writefile(deck / "vellumar.ini", "[Params]\nLastCard=1\n");
+        testsupport::writefile(deck / "vellumar.db.damaged-20261220-120000", "x");
+    }
+};
+
+class PrintFileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // No printout ever replaces a file the program keeps the deck in, whatever name it is
+    // reached by, nor makes one where the program would look for it.
+    void thedecksownfilesarerefused_data() {
+        QTest::addColumn<QString>("file");  // in the LinkedDeck's top directory
+        QTest::newRow("the deck") << "deck/vellumar.db";
+        QTest::newRow("the file the deck links to") << "store/cards.db";
+        QTest::newRow("the backup") << "deck/vellumar.bak";
+        QTest::newRow("the settings") << "deck/vellumar.ini";
+        QTest::newRow("a kept copy") << "deck/vellumar.db.damaged-20261220-120000";
+        QTest::newRow("a copy kept at an end") << "deck/vellumar.db.unsaved-20261220-120000";
+        QTest::newRow("a new version of the deck") << "store/cards.db.new-99-1";
+        QTest::newRow("the deck through another path") << "store/../deck/./vellumar.db";
+        QTest::newRow("a link to the backup") << "elsewhere/link.pdf";
+        QTest::newRow("a hard link to the deck's file") << "elsewhere/hard.pdf";
+        QTest::newRow("the deck's directory") << "deck";
+    }
+
+    void thedecksownfilesarerefused() {
+        QFETCH(QString, file);
+        LinkedDeck d;
+        fs::create_directory(d.top / "elsewhere");
+        fs::create_symlink(d.deck / "vellumar.bak", d.top / "elsewhere" / "link.pdf");
+        fs::create_hard_link(d.store / "cards.db", d.top / "elsewhere" / "hard.pdf");
+        const auto before = contents(d.top.path());
+        testsupport::printtopdf(d.top / file.toStdString());
+        platform::ScriptedAnswers answers;
+        try {
+            printpages(d.deck, 1);
+            QFAIL("the job printed over a file of the deck");
+        } catch (const platform::PrintError& e) {
+            QVERIFY2(e.message().contains("Vellumar keeps your cards and settings"),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(answers.shown().empty());
+        QCOMPARE(contents(d.top.path()), before);
+    }
+
+    // Where the deck has no file yet, its name is still the deck's.
+    void thedecksnameisrefusedbeforethedeckexists() {
+        testsupport::ScratchDir dir;
+        testsupport::printtopdf(dir / "vellumar.db");
+        QVERIFY_THROWS_EXCEPTION(platform::PrintError, printpages(dir.path(), 1));
+        QVERIFY(!fs::exists(dir / "vellumar.db"));
+    }
+
+    // A file that is there is replaced only when the user says so, asked once for the whole
+    // job; until the job is whole, the file is what it was.
+    void afileisreplacedonlywhentheusersays() {
+        testsupport::ScratchDir dir;
+        const fs::path out = dir / "out.pdf";
+        testsupport::writefile(out, "the old printout");
+        chmod(out.c_str(), 0640);
+        testsupport::printtopdf(out);
+        platform::ScriptedAnswers answers;
+
+        answers.push(platform::Answer::no);
+        QVERIFY_THROWS_EXCEPTION(platform::PrintCancelled, printpages(dir.path(), 3));
+        QCOMPARE(testsupport::readfile(out), "the old printout");
+        QCOMPARE(answers.shown().size(), 1u);
+        QCOMPARE(answers.shown()[0].text,
+                 QString::fromStdString(out.string()) +
+                     " already exists.\n\nReplace it with this printout?");
+        QCOMPARE(answers.shown()[0].buttons, platform::Buttons::yesno);
+        answers.clear();
+
+        answers.push(platform::Answer::yes);
+        {
+            platform::PrintJob job("pages", nullptr, dir.path());
+            job.canvas().textout(300, 300, "page 1");
+            job.canvas().newpage();
+            job.canvas().textout(300, 300, "page 2");
+            QCOMPARE(testsupport::readfile(out), "the old printout");
+            QCOMPARE(contents(dir.path()).size(), 1u);  // nothing half-written beside it
+            job.end();
+        }
+        QCOMPARE(answers.shown().size(), 1u);
+        QCOMPARE(testsupport::readpdf(out).pages.size(), 2u);
+        QCOMPARE(modeof(out), mode_t{0640});
+        QCOMPARE(contents(dir.path()).size(), 1u);
+        QCOMPARE(platform::Printer().outputFileName(), QString::fromStdString(out.string()));
+
+        // A job that is dropped leaves the file as it was.
+        answers.push(platform::Answer::yes);
+        {
+            platform::PrintJob job("dropped", nullptr, dir.path());
+            job.canvas().textout(300, 300, "half");
+        }
+        QCOMPARE(testsupport::readpdf(out).pages.size(), 2u);
+        QCOMPARE(contents(dir.path()).size(), 1u);
+    }
+
+    // A link is written through once the user has agreed, asked with the file it leads to; the
+    // link stays a link.
+    void alinkiswrittenthroughafterthequestion() {
+        testsupport::ScratchDir dir;
+        fs::create_directory(dir / "real");
+        fs::create_symlink("real/target.pdf", dir / "link.pdf");
+        testsupport::printtopdf(dir / "link.pdf");
+        platform::ScriptedAnswers answers;
+        answers.push(platform::Answer::yes);
+        printpages(dir.path(), 1);
+        QCOMPARE(answers.shown().size(), 1u);
+        QCOMPARE(answers.shown()[0].text, QString::fromStdString((dir / "link.pdf").string()) +
+                                              " is a link to " +
+                                              QString::fromStdString((dir / "real/target.pdf").string()) +
+                                              ".\n\nReplace " +
+                                              QString::fromStdString((dir / "real/target.pdf").string()) +
+                                              " with this printout?");
+        QVERIFY(fs::is_symlink(dir / "link.pdf"));
+        QCOMPARE(testsupport::readpdf(dir / "real/target.pdf").pages.at(0).text(), "page 1");
+    }
+
+    // A new printout of a deck that only its owner may read may be read by its owner only.
+    void anewprintoutisnomoreopenthanthedeck() {
+        testsupport::ScratchDir dir;
+        testsupport::writefile(dir / "vellumar.db", testsupport::record("Ann\r\n"));
+        for (const mode_t deck : {mode_t{0600}, mode_t{0644}}) {
+            chmod((dir / "vellumar.db").c_str(), deck);
+            fs::remove(dir / "out.pdf");
+            testsupport::printtopdf(dir / "out.pdf");
+            const mode_t mask = umask(022);
+            printpages(dir.path(), 1);
+            umask(mask);
+            QCOMPARE(modeof(dir / "out.pdf"), deck);
+        }
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    PrintJobTest jobs;
+    PrintFileTest files;
+    return QTest::qExec(&jobs, argc, argv) | QTest::qExec(&files, argc, argv);
+}
 #include "printjob_test.moc"

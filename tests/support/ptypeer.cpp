@@ -63,6 +63,29 @@ void PtyPeer::hangup() {
     master_ = -1;
 }
 
+void PtyPeer::pause() {
+    termios t{};
+    tcgetattr(slave_, &t);
+    t.c_iflag |= IXON;
+    tcsetattr(slave_, TCSANOW, &t);
+    const char xoff = t.c_cc[VSTOP];
+    if (::write(master_, &xoff, 1) != 1) throw std::runtime_error("XOFF not sent");
+    // The line discipline takes it in its own time: the slave takes no more output then.
+    for (int i = 0; i < 1000; ++i) {
+        pollfd p{slave_, POLLOUT, 0};
+        if (poll(&p, 1, 0) == 0) return;
+        usleep(1000);
+    }
+    throw std::runtime_error("the line did not stop");
+}
+
+void PtyPeer::resume() {
+    termios t{};
+    tcgetattr(slave_, &t);
+    const char xon = t.c_cc[VSTART];
+    if (::write(master_, &xon, 1) != 1) throw std::runtime_error("XON not sent");
+}
+
 bool openableasnobody(const std::string& path) {
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");

@@ -29,6 +29,12 @@ public:
     // The modem goes away: the master closes, and the slave's writes fail from then on.
     void hangup();
 
+    // The modem stops the line with its software flow control: the slave's output flow control
+    // is switched on, as a terminal has it by default, and the modem sends XOFF. Nothing the
+    // program writes goes out until resume() sends XON.
+    void pause();
+    void resume();
+
 private:
     int master_ = -1;
     int slave_ = -1;  // held open, so that the line outlives the program's own open

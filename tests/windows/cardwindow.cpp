@@ -78,7 +78,11 @@ std::vector<platform::ShownBox> CardWindow::boxes() {
 }
 
 std::vector<std::string> CardWindow::deckfile(const char* name) const {
-    const std::string bytes = testsupport::readfile(dir_ / name);
+    return deckcards(dir_ / name);
+}
+
+std::vector<std::string> deckcards(const std::filesystem::path& file) {
+    const std::string bytes = testsupport::readfile(file);
     std::vector<std::string> cards;  // in file order
     for (std::size_t pos = 0; pos + 2 <= bytes.size();) {
         const std::size_t l = static_cast<unsigned char>(bytes[pos]) |
@@ -92,6 +96,10 @@ std::vector<std::string> CardWindow::deckfile(const char* name) const {
 ino_t CardWindow::inode(const char* name) const {
     struct stat st {};
     return stat((dir_ / name).c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+QString CardWindow::path(const char* name) const {
+    return QString::fromStdString((dir_ / name).string());
 }
 
 std::string CardWindow::settings() const {
@@ -110,31 +118,10 @@ void CardWindow::clicktab(platform::GuardedTabBar* bar, int tab) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
 }
 
-bool CardWindow::menucommand(char menuletter, char itemletter) {
-    // Alt pressed and released alone puts the menu bar in keyboard mode; the mnemonic then opens
-    // its menu, and a letter picks the item, as on the desktop.
-    QTest::keyClick(form_.get(), Qt::Key_Alt);
-    QTest::keyClick(form_->menuBar(), menuletter);
-    QMenu* open = nullptr;
-    if (!QTest::qWaitFor(
-            [&] { return (open = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 1000))
-        return false;
-    return closepopup(open, Qt::Key(itemletter));
-}
+namespace {
 
-bool CardWindow::editormenu(Qt::Key key) {
-    // Through the window, as the desktop delivers it: a widget sent the click directly would
-    // not get the context-menu event that the press makes.
-    const QPoint at = form_->Memo1->viewport()->mapTo(form_.get(), QPoint(10, 10));
-    QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, at);
-    QMenu* open = nullptr;
-    if (!QTest::qWaitFor(
-            [&] { return (open = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 1000))
-        return false;
-    return closepopup(open, key);
-}
-
-bool CardWindow::closepopup(QWidget* popup, Qt::Key key) {
+// Closes a popup with a key as the user would, and gives the focus back as the desktop would.
+bool closepopup(QWidget& window, QWidget* popup, Qt::Key key) {
     QTest::keyClick(popup, key);
     const bool closed =
         QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 1000);
@@ -145,11 +132,43 @@ bool CardWindow::closepopup(QWidget* popup, Qt::Key key) {
     QCoreApplication::processEvents();
     const QWindow* focus = QGuiApplication::focusWindow();
     if (!focus || !focus->isVisible()) {
-        form_->activateWindow();
-        if (!QTest::qWaitForWindowActive(form_.get())) return false;
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window)) return false;
     }
     QCoreApplication::processEvents();
     return closed;
+}
+
+QMenu* openedpopup() {
+    QMenu* open = nullptr;
+    if (!QTest::qWaitFor(
+            [&] { return (open = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 1000))
+        return nullptr;
+    return open;
+}
+
+}  // namespace
+
+bool menucommand(QMainWindow& window, char menuletter, char itemletter) {
+    // Alt pressed and released alone puts the menu bar in keyboard mode; the mnemonic then opens
+    // its menu, and a letter picks the item, as on the desktop.
+    QTest::keyClick(&window, Qt::Key_Alt);
+    QTest::keyClick(window.menuBar(), menuletter);
+    QMenu* open = openedpopup();
+    return open && closepopup(window, open, Qt::Key(itemletter));
+}
+
+bool CardWindow::menucommand(char menuletter, char itemletter) {
+    return ::menucommand(*form_, menuletter, itemletter);
+}
+
+bool CardWindow::editormenu(Qt::Key key) {
+    // Through the window, as the desktop delivers it: a widget sent the click directly would
+    // not get the context-menu event that the press makes.
+    const QPoint at = form_->Memo1->viewport()->mapTo(form_.get(), QPoint(10, 10));
+    QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, at);
+    QMenu* open = openedpopup();
+    return open && closepopup(*form_, open, key);
 }
 
 QStringList CardWindow::notebookcaptions() const {

@@ -47,6 +47,7 @@ public:
     std::vector<std::string> deckfile(const char* name = "vellumar.db") const;
     ino_t inode(const char* name = "vellumar.db") const;
     std::string settings() const;  // the settings file's text
+    QString path(const char* name) const;  // a file in the window's directory, as it names it
 
     // What the user does.
     void type(const QString& text);
@@ -73,13 +74,17 @@ public:
     }
 
 private:
-    bool closepopup(QWidget* popup, Qt::Key key);
-
     testsupport::ScratchDir dir_;
     std::string olddir_;
     std::optional<platform::ScriptedAnswers> answers_;
     std::unique_ptr<TForm1> form_;
 };
+
+// The cards in a deck file, in file order.
+std::vector<std::string> deckcards(const std::filesystem::path& file);
+
+// A menu command given from the keyboard (see CardWindow::menucommand), in any main window.
+bool menucommand(QMainWindow& window, char menuletter, char itemletter);
 
 // Settings that start the window on card k.
 inline std::string lastcardsettings(int k) {

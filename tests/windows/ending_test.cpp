@@ -7,19 +7,24 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDialog>
 #include <QProcess>
 #include <QSessionManager>
+#include <QStandardPaths>
 #include <QTest>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <thread>
 
+#include "modem/port.h"
 #include "platform/cardeditor.h"
 #include "platform/endsignals.h"
 #include "platform/warningbox.h"
+#include "tests/support/ptypeer.h"
 #include "tests/support/unprivileged.h"
 #include "tests/windows/cardwindow.h"
 
@@ -30,20 +35,32 @@ namespace {
 const std::vector<std::string> fivecards = {card("Adams"), card("Baker"), card("Clark"),
                                             card("Davis"), card("Evans")};
 
-// The second copy: --copy DIR, then actions: "type=TEXT", "delete" (answered Yes), "add",
-// "deactivate" and "comeback" (another program becomes active, and this one again), "title"
-// (prints the window's title), "abort" (the next question is answered Abort).
+// The second copy: --copy DIR, then actions, done in order:
+//   "realboxes" (first: the message boxes are shown, not answered by a script),
+//   "type=TEXT", "select=TEXT" (highlights TEXT on the card), "delete" (answered Yes), "add",
+//   "deactivate" and "comeback" (another program becomes active, and this one again), "title"
+//   (prints the window's title), "abort" (the next question is answered Abort),
+//   "menu=XY" (the menu command X, Y given from the keyboard; the copy is ready once the window
+//   it opens is up, and the actions after it act in that window: "click=NAME" clicks its
+//   button NAME).
+// It reports its message boxes on its standard output.
 int runcopy(int argc, char** argv) {
     QApplication app(argc, argv);
     std::filesystem::current_path(argv[2]);
     homedir = argv[2];
     platform::setapplicationtitle("Vellumar v 2.0");
-    platform::ScriptedAnswers answers;
+    std::optional<platform::ScriptedAnswers> answers;
+    if (argc < 4 || std::string(argv[3]) != "realboxes") answers.emplace();
     const auto report = [&] {
-        for (const auto& b : answers.shown()) {
+        if (!answers) return;
+        for (const auto& b : answers->shown()) {
             QString text = b.text;
             std::printf("box: %s\n", qPrintable(text.replace('\n', "\\n")));
         }
+        std::fflush(stdout);
+    };
+    const auto ready = [] {
+        std::printf("ready\n");
         std::fflush(stdout);
     };
     startingup = true;
@@ -55,17 +72,21 @@ int runcopy(int argc, char** argv) {
         return 3;
     }
     platform::EndSignals ending;
-    QObject::connect(&ending, &platform::EndSignals::received, form, &TForm1::endsession);
+    QObject::connect(&ending, &platform::EndSignals::received, form, &TForm1::endbysignal);
+    Form1 = form;
+    saveatprocessend();
     form->show();
     if (!QTest::qWaitForWindowActive(form)) return 4;
-    answers.clear();
-    for (int i = 3; i < argc; ++i) {
+    if (answers) answers->clear();
+    bool inwindow = false;
+    for (int i = 3; i < argc && !inwindow; ++i) {
         const QString action = argv[i];
         if (action.startsWith("type=")) QTest::keyClicks(form->Memo1, action.mid(5));
+        if (action.startsWith("select=")) form->Memo1->find(action.mid(7));
         if (action == "delete") {
-            answers.push(Answer::yes);
+            answers->push(Answer::yes);
             form->Delete1Click();
-            answers.clear();  // the question
+            answers->clear();  // the question
         }
         if (action == "add") form->Add1Click();
         if (action == "deactivate") emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
@@ -74,12 +95,32 @@ int runcopy(int argc, char** argv) {
             QCoreApplication::processEvents();
         }
         if (action == "title") std::printf("title: %s\n", qPrintable(form->windowTitle()));
-        if (action == "abort") answers.push(Answer::abort);
+        if (action == "abort") answers->push(Answer::abort);
+        if (action.startsWith("menu=")) {
+            inwindow = true;
+            const QByteArray keys = action.mid(5).toLatin1();
+            QStringList then;
+            for (int k = i + 1; k < argc; ++k) then << argv[k];
+            // The command's window runs its own event loop: it is looked for from inside it.
+            auto* up = new QTimer(form);
+            QObject::connect(up, &QTimer::timeout, form, [up, then, ready] {
+                QWidget* window = QApplication::activeModalWidget();
+                if (!window || !window->isVisible() || QApplication::activePopupWidget()) return;
+                up->stop();
+                ready();
+                for (const QString& step : then)
+                    if (step.startsWith("click="))
+                        QTest::mouseClick(window->findChild<QAbstractButton*>(step.mid(6)),
+                                          Qt::LeftButton);
+            });
+            up->start(20);
+            QTimer::singleShot(0, form, [form, keys] { menucommand(*form, keys[0], keys[1]); });
+        }
     }
-    std::printf("ready\n");
-    std::fflush(stdout);
+    if (!inwindow) ready();
     const int status = QApplication::exec();
     report();
+    Form1 = nullptr;
     delete form;
     return status;
 }
@@ -88,9 +129,9 @@ int runcopy(int argc, char** argv) {
 class Copy {
 public:
     // As the user nobody when `unprivileged` and this test runs as root, which passes every
-    // permission check.
-    Copy(const testsupport::ScratchDir& dir, const QStringList& actions,
-         bool unprivileged = false) {
+    // permission check; with `environment` added to its own.
+    Copy(const testsupport::ScratchDir& dir, const QStringList& actions, bool unprivileged = false,
+         const QStringList& environment = {}) {
         QStringList arguments = QStringList{QCoreApplication::applicationFilePath(), "--copy",
                                             QString::fromStdString(dir.path())} +
                                 actions;
@@ -99,7 +140,9 @@ public:
                         arguments;
         process_.setProgram(arguments.takeFirst());
         process_.setArguments(arguments);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& e : environment) env.insert(e.section('=', 0, 0), e.section('=', 1));
+        process_.setProcessEnvironment(env);
         process_.start();
     }
     ~Copy() {
@@ -131,6 +174,13 @@ public:
     }
     QStringList boxes() { return lines("box: "); }
     QStringList titles() { return lines("title: "); }
+    // What it said on its standard error, Qt's own words left out.
+    QString errors() {
+        QString said;
+        for (const QByteArray& line : process_.readAllStandardError().split('\n'))
+            if (line.startsWith("vellumar: ")) said += QString::fromUtf8(line) + "\n";
+        return said;
+    }
 
 private:
     QStringList lines(const QByteArray& kind) {
@@ -145,6 +195,45 @@ private:
     QProcess process_;
     QByteArray output_;
 };
+
+// A desktop of its own for a copy: an X server with a window manager, and the server can be
+// killed under it.
+class Desktop {
+public:
+    Desktop() {
+        xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        if (!xvfb_.waitForReadyRead(10000)) return;
+        display_ = ":" + QString::fromLatin1(xvfb_.readLine()).trimmed();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        wm_.setProcessEnvironment(env);
+        wm_.start("openbox", {"--startup", "echo ready"});
+        if (!wm_.waitForReadyRead(10000)) display_.clear();
+    }
+    ~Desktop() {
+        for (QProcess* p : {&wm_, &xvfb_}) {
+            p->kill();
+            p->waitForFinished();
+        }
+    }
+    bool up() const { return !display_.isEmpty(); }
+    QStringList environment() const { return {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"}; }
+    void killserver() {
+        xvfb_.kill();
+        xvfb_.waitForFinished();
+    }
+
+private:
+    QProcess xvfb_, wm_;
+    QString display_;
+};
+
+// A card with a number to dial, and settings that name the modem's port.
+const std::vector<std::string> dialdeck = {card("Adams\r\n5551234"), card("Baker"),
+                                           card("Clark")};
+std::string portsettings(const std::string& port) {
+    return lastcardsettings(1) + "[Comm Port]\nPort=" + port + "\n";
+}
 
 // What a directory holds: each name with its size and time of change.
 std::map<std::string, std::pair<std::uintmax_t, std::int64_t>> snapshot(
@@ -213,6 +302,61 @@ private slots:
         QCOMPARE(snapshot(w.dir()), before);
     }
 
+    // Two directories whose decks are links to one file hold one deck: a start in the second is
+    // refused as a second start in one directory is.
+    void acopyonalinktothesamedeckisrefused() {
+        CardWindow w;
+        testsupport::ScratchDir other, store;
+        std::string bytes;
+        for (const std::string& c : fivecards) bytes += testsupport::record(c);
+        testsupport::writefile(store / "cards.db", bytes);
+        std::filesystem::create_symlink(store / "cards.db", w.dir() / "vellumar.db");
+        std::filesystem::create_symlink(store / "cards.db", other / "vellumar.db");
+        w.writeini(lastcardsettings(1));
+        Copy first(other, {"type=Z"});
+        QVERIFY(first.ready());
+        TForm1& refused = w.create();
+        QVERIFY(!refused.started());
+        QCOMPARE(w.boxtexts(), QStringList{inuse(w)});
+        first.signal(SIGTERM);
+        QCOMPARE(first.status(), 0);
+        QCOMPARE(w.deckfile().back(), card("ZAdams"));  // through the link
+    }
+
+    // The deck's directory removed and made again while the program runs (by a restore, or a
+    // tool that syncs folders): saves find it by its path and go on there. Where another
+    // Vellumar has taken the new directory meanwhile, a save is refused and told, and the cards
+    // stay in the window.
+    void adirectorymadeagainisstillsavedto() {
+        CardWindow w;
+        w.writedeck(fivecards);
+        TForm1& f = w.open();
+        w.type("Z");
+        std::filesystem::remove_all(w.dir().path());
+        std::filesystem::create_directory(w.dir().path());
+        w.clickbutton(5);
+        QCOMPARE(w.boxtexts(), QStringList{});
+        QCOMPARE(w.deckfile().back(), card("ZAdams"));
+
+        std::filesystem::remove_all(w.dir().path());
+        std::filesystem::create_directory(w.dir().path());
+        Copy other(w.dir(), {});
+        QVERIFY(other.ready());
+        w.type("Q");
+        w.clickbutton(5);
+        const QStringList told = w.boxtexts();
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith("The cards could not be saved to " + w.path("vellumar.db") +
+                                    ": another Vellumar has the deck there open now."),
+                 qPrintable(told[0]));
+        QVERIFY(f.table.deckchanged);
+        QVERIFY(!std::filesystem::exists(w.dir() / "vellumar.db"));
+        other.killoutright();
+        w.deactivate();  // the next save finds the directory free
+        QVERIFY(!f.table.deckchanged);
+        QCOMPARE(w.deckfile().size(), 5u);
+    }
+
     // A leftover of a save killed half-way goes at the next start.
     void leftoversofakilledsavego() {
         CardWindow w;
@@ -224,6 +368,8 @@ private slots:
         QVERIFY(!std::filesystem::exists(w.dir() / "vellumar.bak.new-99999-2"));
     }
 
+    // A signal saves the typing on the card (a new card completed) and ends the program at once,
+    // asking nothing.
     void signalssaveasaclosewould_data() {
         QTest::addColumn<int>("signo");
         QTest::addColumn<QStringList>("actions");
@@ -243,6 +389,20 @@ private slots:
         QTest::newRow("SIGTERM, an empty new card") << SIGTERM << QStringList{"add"} << fivecards;
         QTest::newRow("SIGTERM, an emptied card")
             << SIGTERM << QStringList{"delete", "type=\b\b\b\b\b\b\b"} << deleted;
+        // Whatever window of a command is open, nothing is asked.
+        const struct {
+            const char* window;
+            const char* keys;
+        } windows[] = {{"Set Font", "MF"},       {"Print Setup", "MS"},
+                       {"the label window", "PP"}, {"Return Address", "PR"},
+                       {"Modem Setup", "DM"},     {"the about box", "HA"}};
+        for (const auto& w : windows)
+            QTest::addRow("SIGTERM, typing, %s open", w.window)
+                << SIGTERM << QStringList{"type=Z", QString("menu=") + w.keys} << edited;
+        QTest::newRow("SIGTERM, typing, the box that asks to delete open")
+            << SIGTERM << QStringList{"realboxes", "type=Z", "menu=CD"} << edited;
+        QTest::newRow("SIGTERM, a new card, the about box open")
+            << SIGTERM << QStringList{"add", "type=Newman", "menu=HA"} << added;
     }
 
     void signalssaveasaclosewould() {
@@ -264,31 +424,87 @@ private slots:
 
     // The user frees room in another program while Vellumar cannot save into its read-only
     // directory: five switches away bring no box; coming back tells it once; the title says the
-    // cards are not saved.
+    // cards are not saved. A signal then asks nothing: the cards go to the user's state folder,
+    // and standard error says where.
     void areadonlydirectoryistoldonce() {
         if (geteuid() == 0 && !anyonemayrun()) QSKIP("the user nobody may not run this program");
         CardWindow w;
         w.writedeck(fivecards);
         w.writeini(lastcardsettings(1));
+        testsupport::ScratchDir state;
         testsupport::giveaway(w.dir().path());
+        testsupport::giveaway(state.path());
         chmod(w.dir().path().c_str(), 0555);
         Copy copy(w.dir(),
                   {"type=Z", "deactivate", "deactivate", "deactivate", "deactivate", "deactivate",
-                   "title", "comeback", "deactivate", "comeback", "abort"},
-                  true);
+                   "title", "comeback", "deactivate", "comeback"},
+                  true, {"XDG_STATE_HOME=" + QString::fromStdString(state.path())});
         QVERIFY(copy.ready());
         QCOMPARE(copy.titles(), QStringList{"Vellumar v 2.0 (cards not saved)"});
-        copy.signal(SIGTERM);  // the close it makes asks, and is answered Abort
+        copy.signal(SIGTERM);
         QCOMPARE(copy.status(), 0);
         chmod(w.dir().path().c_str(), 0700);
         const QStringList boxes = copy.boxes();
-        QCOMPARE(boxes.size(), 3);
-        QVERIFY(
-            boxes[0].startsWith("The cards could not be saved to vellumar.db: Permission "
-                                "denied.\n\nThey are kept here"));
-        QVERIFY(boxes[1].contains("Abort closes it and loses the changes"));
-        QVERIFY(boxes[2].startsWith("Unable to write to "));  // LastCard, in the same directory
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes[0].startsWith("The cards could not be saved to " + w.path("vellumar.db") +
+                                    ": Permission denied.\n\nThey are kept here"));
         QCOMPARE(w.deckfile(), fivecards);
+        const QString errors = copy.errors();
+        const QString kept = QString::fromStdString((state / "vellumar").string()) +
+                             "/vellumar.db.unsaved-";
+        QVERIFY2(errors.contains("they are kept in " + kept), qPrintable(errors));
+        QVERIFY2(errors.contains("Unable to write to " + w.path("vellumar.ini")),
+                 qPrintable(errors));
+        const QString path = errors.section("they are kept in ", 1).section('\n', 0, 0);
+        std::vector<std::string> cards = deckcards(path.toStdString());
+        std::sort(cards.begin(), cards.end());
+        QCOMPARE(cards, (std::vector<std::string>{card("Baker"), card("Clark"), card("Davis"),
+                                                  card("Evans"), card("ZAdams")}));
+    }
+
+    // The display goes away while the user types on a card and the modem dials: the card is
+    // saved, the modem hung up and its port let go before the program ends, and standard error
+    // says why it ended.
+    void thedisplaygoingawaysavesandhangsup() {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty() ||
+            QStandardPaths::findExecutable("openbox").isEmpty())
+            QSKIP("no Xvfb and openbox here");
+        testsupport::PtyPeer peer;
+        CardWindow w;
+        w.writedeck(dialdeck);
+        w.writeini(portsettings(peer.port()));
+        Desktop desktop;
+        QVERIFY(desktop.up());
+        Copy copy(w.dir(), {"type=Z", "select=5551234", "menu=DD", "click=BitBtn1"}, false,
+                  desktop.environment());
+        QVERIFY(copy.ready());
+        QCOMPARE(peer.read(13), "ATM1D5551234\r");
+        desktop.killserver();
+        QVERIFY(copy.status() >= 0);  // ended by itself
+        const QString errors = copy.errors();
+        QVERIFY2(errors.contains("vellumar: the display is gone"), qPrintable(errors));
+        QCOMPARE(peer.read(8), "+++ATMH\r");
+        QVERIFY(modem::openport(peer.port()).port.isopen());  // nothing left barred
+        QCOMPARE(w.deckfile().back(), card("ZAdams\r\n5551234"));
+        QVERIFY(w.settings().find("LastCard=") != std::string::npos);
+    }
+
+    // A signal while the dial command waits for a line that its modem has stopped: the program
+    // ends then, the typing saved and the port let go, without waiting for the command's time
+    // and its failure.
+    void asignalendsadialwaitingforastoppedline() {
+        testsupport::PtyPeer peer;
+        peer.pause();
+        CardWindow w;
+        w.writedeck(dialdeck);
+        w.writeini(portsettings(peer.port()));
+        Copy copy(w.dir(), {"type=Z", "select=5551234", "menu=DD", "click=BitBtn1"});
+        QVERIFY(copy.ready());
+        copy.signal(SIGTERM);
+        QCOMPARE(copy.status(), 0);
+        QCOMPARE(copy.boxes().join("/"), QString());  // not "Error writing to  communications device"
+        QCOMPARE(w.deckfile().back(), card("ZAdams\r\n5551234"));
+        QVERIFY(modem::openport(peer.port()).port.isopen());
     }
 
     // The desktop session ending: first it asks for the data to be saved, and may still be
@@ -312,28 +528,6 @@ private slots:
         QVERIFY(!f.isVisible());
         QVERIFY(w.boxes().empty());
         QVERIFY(w.settings().find("LastCard=6") != std::string::npos);
-    }
-
-    // A signal while a box waits for the user: what the table holds is saved at once, and the
-    // program ends once the box is answered.
-    void asignalwaitsforanopenbox() {
-        CardWindow w;
-        w.writedeck(fivecards);
-        TForm1& f = w.open();
-        w.answers().push(Answer::yes);
-        f.Delete1Click();
-        platform::EndSignals ending;
-        connect(&ending, &platform::EndSignals::received, &f, &TForm1::endsession);
-        QDialog box(&f);
-        box.setModal(true);
-        box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
-        raise(SIGTERM);
-        QTRY_COMPARE(w.deckfile().size(), std::size_t{4});
-        QVERIFY(f.isVisible());
-        box.close();
-        QTRY_VERIFY(!f.isVisible());
-        QVERIFY(w.settings().find("LastCard=") != std::string::npos);
     }
 };
 

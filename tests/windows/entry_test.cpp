@@ -324,7 +324,8 @@ private slots:
         w.clickbutton(5);  // commits 'QAdams'
         const auto boxes = w.boxes();
         QCOMPARE(boxes.size(), std::size_t{1});
-        QVERIFY(boxes[0].text.startsWith("The cards could not be saved to vellumar.bak: "));
+        QVERIFY(boxes[0].text.startsWith("The cards could not be saved to " + w.path("vellumar.bak") +
+                                          ": "));
         QVERIFY(f.table.deckchanged);
         QCOMPARE(w.deckfile(), fourcards);
         QCOMPARE(f.table.card(4), card("QAdams"));
@@ -364,7 +365,7 @@ private slots:
         w.comeback();
         const QStringList told = w.boxtexts();
         QCOMPARE(told.size(), 1);
-        QVERIFY(told[0].startsWith("The cards could not be saved to vellumar.bak: "));
+        QVERIFY(told[0].startsWith("The cards could not be saved to " + w.path("vellumar.bak") + ": "));
         for (int i = 0; i < 3; ++i) {
             w.deactivate();
             w.comeback();

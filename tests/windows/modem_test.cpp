@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 
@@ -422,6 +423,39 @@ private slots:
         QCOMPARE(boxes.size(), std::size_t{1});
         QCOMPARE(boxes[0].text, "Error writing to  communications device");
         QCOMPARE(boxes[0].helptopic, 20);
+    }
+
+    // A line its modem has stopped (XOFF) takes no dial command: Dial gives up within the
+    // command's time with the designed message, the window goes on painting and running its
+    // timers meanwhile, and the close that follows lets the port go.
+    void dialonastoppedlinefailsintime() {
+        PtyPeer peer;
+        CardWindow w;
+        w.writedeck({card("Baker\r\n5551234")});
+        w.writeini(portsettings(peer.port()));
+        TForm1& f = w.open();
+        select(f, "5551234");
+        peer.pause();
+        bool openatend = true;
+        int ticks = 0;
+        ModalScript dialer;
+        dialer.then<TForm12>([&](TForm12& d) {
+            QTimer tick;
+            connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+            tick.start(100);
+            click(d.BitBtn1);
+            openatend = d.isVisible();
+        });
+        w.clickbutton(11);
+        QVERIFY(dialer.done());
+        QVERIFY(!openatend);
+        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));  // the loop ran all along
+        const auto boxes = w.boxes();
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QCOMPARE(boxes[0].text, "Error writing to  communications device");
+        peer.resume();
+        QCOMPARE(peer.read(), "");
+        QVERIFY(testsupport::lockable(peer.port()));
     }
 
     // The number field is one line and holds what fits a dial command.

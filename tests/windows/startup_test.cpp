@@ -186,30 +186,56 @@ private slots:
     }
 
     // The window shrinks below its designed size, from the settings and by the user, and what
-    // it shows keeps working: the strip shows the letters that fit, whole, and arrows for the
-    // others.
+    // it shows keeps working: the 27 letters share the strip's width. It goes no smaller than it
+    // can be used at: the menu bar whole, every letter whole, a few lines of the card.
+    // Stored sizes that no window can be used at, down to none at all, which the desktop would
+    // never map: the window opens at the least it can be used at, and the file keeps them.
+    void storedsizesbelowtheleastareraised_data() {
+        QTest::addColumn<QString>("size");
+        for (const char* size : {"Height=338\nWidth=0", "Height=338\nWidth=-1",
+                                 "Height=338\nWidth=-500", "Height=338\nWidth=2",
+                                 "Height=-500\nWidth=465", "Height=0\nWidth=0"})
+            QTest::newRow(size) << QString(size);
+    }
+
+    void storedsizesbelowtheleastareraised() {
+        QFETCH(QString, size);
+        CardWindow w;
+        w.writedeck(fivecards);
+        const std::string ini = "[Position]\nTop=30\nLeft=40\n" + size.toStdString() + "\n";
+        w.writeini(ini);
+        TForm1& f = w.open();
+        const QSize least = f.minimumSize();
+        QVERIFY(least.width() >= f.menuBar()->sizeHint().width());
+        QVERIFY(f.size().width() >= least.width() && f.size().height() >= least.height());
+        QVERIFY(f.size().width() < 465 || f.size().height() < 338);  // not the designed size
+        QVERIFY(f.isVisible());
+        QCOMPARE(w.settings(), ini);
+    }
+
     void smallerthandesigned() {
         CardWindow w;
         w.writedeck(fivecards);
-        w.writeini("[Position]\nTop=30\nLeft=40\nHeight=160\nWidth=220\n");
+        w.writeini("[Position]\nTop=30\nLeft=40\nHeight=200\nWidth=400\n");
         TForm1& f = w.open();
-        QCOMPARE(f.frameGeometry(), QRect(40, 30, 220, 160));
+        QCOMPARE(f.frameGeometry(), QRect(40, 30, 400, 200));
+        const QSize least = f.centralWidget()->minimumSize();
+        QVERIFY(least.width() >= f.menuBar()->sizeHint().width());
         for (const QSize client : {f.centralWidget()->size(), QSize(120, 90)}) {
             f.resize(client.width(), client.height() + f.menuBar()->height());
             QCoreApplication::processEvents();
-            QCOMPARE(f.centralWidget()->size(), client);
-            const auto* arrows = f.TabSet1->findChild<QToolButton*>("EarlierTabs");
-            QVERIFY(arrows && arrows->isVisible());
-            int shown = 0;
+            QCOMPARE(f.centralWidget()->size(), client.expandedTo(least));
+            const int share = f.TabSet1->width() / 27;
             for (int tab = 0; tab < 27; ++tab) {
                 const QRect r = f.TabSet1->tabRect(tab);
-                if (r.width() == 0) continue;
-                ++shown;
-                QVERIFY(r.left() >= 0 && r.right() < arrows->x());
+                QVERIFY(r.width() >= share && r.width() <= share + 1);
+                QVERIFY(r.left() >= 0 && r.right() < f.TabSet1->width());
+                QVERIFY(r.width() >= f.TabSet1->fontMetrics().horizontalAdvance(
+                                         f.TabSet1->tabText(tab)));
             }
-            QVERIFY(shown > 1 && shown < 27);
-            QVERIFY(f.TabSet1->geometry().bottom() < client.height());
+            QVERIFY(f.TabSet1->geometry().bottom() < f.centralWidget()->height());
             QVERIFY(f.notebooktabs()->tabRect(3).right() < f.notebooktabs()->width());
+            QVERIFY(f.Memo1->height() >= 3 * f.Memo1->fontMetrics().lineSpacing());
         }
         const std::string ini = w.settings();
         QVERIFY(ini.find("Width=" + std::to_string(f.frameGeometry().width()) + "\n") !=
