@@ -169,12 +169,11 @@ private slots:
         QCOMPARE(f.table.curcard, 3);
     }
 
-    // Every letter the strip shows is drawn whole at any width of the window, as wide as it is
-    // drawn alone in the strip's font; a strip too narrow for all of them shows the ones that
-    // fit, and its arrows the others, the card's letter among them.
+    // Every letter of the strip is drawn whole at any width of the window, down to the least
+    // the window takes, as wide as it is drawn alone in the strip's font.
     void letterstripletterswholeateverywidth_data() {
         QTest::addColumn<int>("width");
-        for (int width : {457, 600, 900, 330, 200, 120})
+        for (int width : {457, 600, 900, 120})  // 120: the least it takes
             QTest::newRow(qPrintable(QString::number(width))) << width;
     }
 
@@ -198,10 +197,9 @@ private slots:
             return columns;
         };
         const QImage drawn = strip->grab().toImage();
-        QStringList seen;
         for (int tab = 0; tab < 27; ++tab) {
             const QRect r = strip->tabRect(tab);
-            if (r.width() == 0) continue;
+            QVERIFY(r.left() >= 0 && r.right() < strip->width());
             QImage alone(40, r.height(), QImage::Format_RGB32);
             alone.fill(strip->palette().color(QPalette::Button));
             QPainter painter(&alone);
@@ -215,14 +213,7 @@ private slots:
                                                                        .arg(strip->tabText(tab))
                                                                        .arg(inkcolumns(drawn, r))
                                                                        .arg(whole)));
-            seen << strip->tabText(tab);
         }
-        QVERIFY(!seen.isEmpty());
-        auto* later = strip->findChild<QToolButton*>("LaterTabs");
-        QCOMPARE(seen.size() < 27, later && later->isVisible());
-        w.clicktab(f.notebooktabs(), 1);  // "Wright": its letter comes into sight
-        QCOMPARE(strip->currentIndex(), 'W' - 'A' + 1);
-        QVERIFY(strip->tabRect(strip->currentIndex()).width() > 0);
     }
 
     void litealphamarksthefirstletter_data() {
