@@ -40,21 +40,22 @@ TForm7::TForm7(deck::CardTable& table, QWidget* parent)
     Memo1->setFont(platform::windowfont("System", 11));
 
     BitBtn1 = platform::glyphbutton(this, "BitBtn1", "&Add", platform::Glyph::ok);
-    BitBtn1->setGeometry(320, 12, 117, 30);
+    BitBtn1->setGeometry(320, 12, 117, 28);
     BitBtn1->setDefault(true);
     BitBtn2 = platform::glyphbutton(this, "BitBtn2", "A&bort", platform::Glyph::abort);
-    BitBtn2->setGeometry(320, 50, 117, 30);
+    BitBtn2->setGeometry(320, 46, 117, 28);
     // The rest of a large file at once, either way.
     BitBtn3 = new QPushButton("Add A&ll", this);
     BitBtn3->setObjectName("BitBtn3");
-    BitBtn3->setGeometry(320, 96, 117, 26);
+    BitBtn3->setGeometry(320, 86, 117, 24);
     BitBtn4 = new QPushButton("&Stop", this);
     BitBtn4->setObjectName("BitBtn4");
-    BitBtn4->setGeometry(320, 128, 117, 26);
+    BitBtn4->setGeometry(320, 114, 117, 24);
 
+    // Room for the number and both notes.
     Notes = new QLabel(this);
     Notes->setObjectName("Notes");
-    Notes->setGeometry(320, 164, 120, 97);
+    Notes->setGeometry(320, 146, 120, 117);
     Notes->setWordWrap(true);
     Notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -72,8 +73,8 @@ TForm7::TForm7(deck::CardTable& table, QWidget* parent)
 TForm7::Review TForm7::review(const cardimport::ImportedCard& card, int k, int offered) {
     Memo1->setcardtext(card.text);
     QStringList notes{QString("Card %1 of %2.").arg(k).arg(offered)};
-    if (card.picturedropped) notes << "The picture on this card was not imported, only its text.";
-    if (card.cut) notes << "This card was longer than a card can hold and was cut to fit.";
+    if (card.picturedropped) notes << "Its picture was not imported.";
+    if (card.cut) notes << "It was longer than a card holds, and was cut to fit.";
     Notes->setText(notes.join("\n\n"));
     Memo1->setFocus();
     cut_ = false;

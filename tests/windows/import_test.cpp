@@ -332,11 +332,11 @@ private slots:
         QVERIFY(runimport(w, s));
         QCOMPARE(seen.texts[0], "Picture\r\n\r\nsee picture\r\n");
         QCOMPARE(seen.notes[0],
-                 "Card 1 of 2.\n\nThe picture on this card was not imported, only its text.");
+                 "Card 1 of 2.\n\nIts picture was not imported.");
         const std::string cut = "Long\r\n\r\n" + std::string(497 - 10, 'z') + "\r\n";
         QCOMPARE(seen.texts[1], cut);
         QCOMPARE(seen.notes[1],
-                 "Card 2 of 2.\n\nThis card was longer than a card can hold and was cut to fit.");
+                 "Card 2 of 2.\n\nIt was longer than a card holds, and was cut to fit.");
         QCOMPARE(refusals, QStringList({"This card is 496 characters long, and a card holds at "
                                         "most 495 (a line break counts as two). Shorten it "
                                         "before you add it, or choose Abort to leave it out."}));
