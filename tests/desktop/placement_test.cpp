@@ -14,6 +14,7 @@
 #include "platform/cardeditor.h"
 #include "platform/helpwindow.h"
 #include "platform/warningbox.h"
+#include "tests/desktop/framing.h"
 #include "tests/windows/cardwindow.h"
 #include "windows/Aboutbox.h"
 #include "windows/Search.h"
@@ -42,16 +43,6 @@ protected:
         return false;
     }
 };
-
-// The window manager has drawn its frame round the window.
-bool framed(const QWidget& window) {
-    return window.frameGeometry().size() != window.size();
-}
-
-// Long enough for the window manager to have done whatever it does with a new window.
-void letthedesktopsettle() {
-    QTest::qWait(300);
-}
 
 std::string inifor(int top, int left, int height, int width) {
     return "[Position]\nTop=" + std::to_string(top) + "\nLeft=" + std::to_string(left) +

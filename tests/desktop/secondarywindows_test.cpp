@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/cardeditor.h"
+#include "tests/desktop/framing.h"
 #include "tests/windows/cardwindow.h"
 #include "windows/Search.h"
 
@@ -91,14 +92,6 @@ bool above(xcb_window_t upper, xcb_window_t lower) {
 
 xcb_window_t idof(const QWidget& w) {
     return static_cast<xcb_window_t>(w.winId());
-}
-
-bool framed(const QWidget& window) {
-    return window.frameGeometry().size() != window.size();
-}
-
-void letthedesktopsettle() {
-    QTest::qWait(300);
 }
 
 }  // namespace
