@@ -111,14 +111,11 @@ void TForm6::getcardfile() {
     QStringList told;
     if (o.addedbyall > 0) {
         QString text = QString("Add All added %1 to the deck.").arg(cards(o.addedbyall));
-        if (o.cutbyall > 0)
-            text += o.cutbyall == 1 ? QString(
-                                          " 1 of them was longer than a card holds and was cut "
-                                          "to fit.")
-                                    : QString(
-                                          " %1 of them were longer than a card holds and "
-                                          "were cut to fit.")
-                                          .arg(o.cutbyall);
+        if (o.cutbyall == 1)
+            text += " 1 of them was longer than a card holds and was cut to fit.";
+        else if (o.cutbyall > 1)
+            text += QString(" %1 of them were longer than a card holds and were cut to fit.")
+                        .arg(o.cutbyall);
         told << text;
     }
     if (o.leftout > 0) {
