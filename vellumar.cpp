@@ -2,14 +2,18 @@
 #include <QApplication>
 #include <csignal>
 #include <filesystem>
+#include <iostream>
 #include <utility>
 
+#include "commandline/commandline.h"
 #include "platform/endsignals.h"
 #include "platform/paintthread.h"
 #include "platform/warningbox.h"
 #include "windows/Main.h"
 
 int main(int argc, char** argv) {
+    // --export, --import and --query need no window and no display.
+    if (commandline::wanted(argc, argv)) return commandline::run(argc, argv, std::cout, std::cerr);
     QApplication app(argc, argv);
     platform::startpaintthread();
     // A file size limit must fail a save with an error, not end the program with the cards.

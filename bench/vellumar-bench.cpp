@@ -21,6 +21,7 @@
 
 #include "bench/printbench.h"
 #include "bench/startupbench.h"
+#include "contacts/contactsfile.h"
 #include "deck/cardsearch.h"
 #include "deck/deckfile.h"
 #include "deck/settings.h"
@@ -215,6 +216,32 @@ int main(int argc, char** argv) {
             deck::writeinifile(ini, resized, 2500);
         },
         [&] { replacefloor(dir / "floor.ini", ini, settingsbytes); });
+
+    // The deck written out as vCard 3.0, against writing the same bytes to a new file
+    // durably; and the file of 5000 contacts read back into card texts, against one read of it.
+    {
+        const fs::path vcf = dir / "export.vcf";
+        const std::string exported = contacts::exportbytes(table, contacts::ExportType::vcard30);
+        measure(
+            "export5000",
+            [&] {
+                if (!deck::replacefile(vcf, contacts::exportbytes(table, contacts::ExportType::vcard30))
+                         .ok)
+                    fail("export failed");
+            },
+            [&] { writefloor(dir, exported); });
+        std::string vcfbytes(exported.size(), '\0');
+        measure(
+            "import5000",
+            [&] {
+                const contacts::FileBytes file = contacts::readcontactsfile(vcf.string());
+                auto cards = contacts::importcards(file.bytes, vcf.string());
+                const auto* read = std::get_if<std::vector<contacts::ImportResult>>(&cards);
+                if (!read || read->size() != static_cast<std::size_t>(deck::maxcards))
+                    fail("import failed");
+            },
+            [&] { readfloor(vcf, vcfbytes); });
+    }
 
     // The address book of the full deck: every card measured in the card editor, laid out and
     // printed, against drawing what it drew directly. Seconds each, so fewer runs.

@@ -128,45 +128,68 @@ bool keeppending(CardTable& table, const std::filesystem::path& dir, int& err) {
 
 }  // namespace
 
-LoadReport loadcards(CardTable& table, const std::filesystem::path& dir) {
+namespace {
+
+// The deck file as read: the cards point into its block.
+struct DeckRead {
+    LoadReport report;
+    std::shared_ptr<const void> block;
+    std::string_view bytes;
+    Owner owner;  // whose the file is, and its permission bits
+};
+
+// Fills the table from the deck file.
+DeckRead readdeckfile(CardTable& table, const std::filesystem::path& dir) {
     const std::filesystem::path file = dir / deckfilename;
     table.release();
     table.tokeep.clear();
     // Not blocking: a named pipe in the deck's place must not hang the start.
     const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
+    DeckRead read;
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        LoadReport report;
-        report.missing = fd < 0 && errno == ENOENT;
-        report.reason = fd < 0 ? errnotext(errno) : notafile(st.st_mode);
+        read.report.missing = fd < 0 && errno == ENOENT;
+        read.report.reason = fd < 0 ? errnotext(errno) : notafile(st.st_mode);
         if (fd >= 0) close(fd);
-        return report;
+        return read;
     }
+    read.owner = files::ownerof(st);
     std::unique_ptr<char[]> block;
     std::size_t size = 0;
     const bool whole = readall(fd, block, size);
     const int readerr = errno;
     close(fd);
     if (!whole && size == 0) {  // nothing could be read: the deck is not there to work on
-        LoadReport report;
-        report.reason = errnotext(readerr);
-        return report;
+        read.report.reason = errnotext(readerr);
+        return read;
     }
-    std::shared_ptr<const void> owner(std::move(block));
-    const std::string_view bytes(static_cast<const char*>(owner.get()), size);
-    LoadReport report = loaddeck(table, owner, bytes);
-    if (!whole && report.damage.empty())
-        report.damage =
+    read.block = std::shared_ptr<const void>(std::move(block));
+    read.bytes = std::string_view(static_cast<const char*>(read.block.get()), size);
+    read.report = loaddeck(table, read.block, read.bytes);
+    if (!whole && read.report.damage.empty())
+        read.report.damage =
             "reading stopped at byte " + std::to_string(size) + ": " + errnotext(readerr);
+    return read;
+}
+
+}  // namespace
+
+LoadReport loadcards(CardTable& table, const std::filesystem::path& dir) {
+    const DeckRead read = readdeckfile(table, dir);
+    LoadReport report = read.report;
     if (report.partial()) {
         int err = 0;
-        report.kept = keepdamaged(dir, bytes, files::ownerof(st), err);
+        report.kept = keepdamaged(dir, read.bytes, read.owner, err);
         if (report.kept.empty()) {
             report.kept = table.tokeep = keptname(damagedprefix, 0);
             report.keepfailed = errnotext(err);
         }
     }
     return report;
+}
+
+LoadReport readcards(CardTable& table, const std::filesystem::path& dir) {
+    return readdeckfile(table, dir).report;
 }
 
 LoadReport loaddeck(CardTable& table, std::shared_ptr<const void> owner, std::string_view bytes) {
@@ -321,6 +344,33 @@ void removeleftovers(const std::filesystem::path& dir) {
         if (followlinks(dir / linked, target, err) && parentof(target) != dir)
             removetemporaries(parentof(target), {target.filename().string()});
     }
+}
+
+SaveReport replacefile(const std::filesystem::path& file, std::string_view bytes,
+                       const std::filesystem::path& deckdir) {
+    std::filesystem::path target;
+    int err = 0;
+    if (!followlinks(file, target, err)) return failure(file, errnotext(err));
+    struct stat old {};
+    std::optional<Owner> owner;
+    if (stat(target.c_str(), &old) == 0) {
+        if (!S_ISREG(old.st_mode)) return failure(target, notafile(old.st_mode));
+        owner = files::ownerof(old);
+    }
+    // A file made anew may be read by no one the deck keeps out.
+    mode_t newmode = 0666;
+    if (struct stat deck {}; stat((deckdir / deckfilename).c_str(), &deck) == 0)
+        newmode &= deck.st_mode;
+    std::string temp;
+    if (!writetemp(target, bytes, owner, temp, err, newmode)) return failure(target, errnotext(err));
+    if (rename(temp.c_str(), target.c_str()) != 0) {
+        err = errno;
+        unlink(temp.c_str());
+        return failure(target, errnotext(err));
+    }
+    const std::filesystem::path parent = parentof(target);
+    if (!syncdir(parent)) return failure(parent.empty() ? "." : parent, errnotext(errno));
+    return {};
 }
 
 }  // namespace deck

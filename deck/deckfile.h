@@ -44,6 +44,10 @@ struct SaveReport {
 // an earlier start kept of the same file is used again), so that the cards left out survive.
 LoadReport loadcards(CardTable& table, const std::filesystem::path& dir = {});
 
+// The same without keeping anything: for a reader that never writes, which leaves a partial
+// load's file for the next start of the program to keep.
+LoadReport readcards(CardTable& table, const std::filesystem::path& dir = {});
+
 // The same from a deck file's bytes, which `owner` keeps alive for the cards that point into them.
 LoadReport loaddeck(CardTable& table, std::shared_ptr<const void> owner, std::string_view bytes);
 
@@ -54,6 +58,13 @@ LoadReport loaddeck(CardTable& table, std::shared_ptr<const void> owner, std::st
 // vellumar.bak, beside the link, the previous one. A partial load's file that is still to be
 // kept (table.tokeep) is kept before anything is written, or nothing is.
 SaveReport savecards(CardTable& table, const std::filesystem::path& dir = {});
+
+// Writes a file other than the deck (an export) the way a deck is saved: the bytes go to a new
+// file beside it, synced, which is then renamed over it, so that the file is always the old or
+// the new one. A symbolic link is written through; a file replaced keeps its permission bits,
+// and a new one allows no more than the deck in deckdir does (beyond its owner's own).
+SaveReport replacefile(const std::filesystem::path& file, std::string_view bytes,
+                       const std::filesystem::path& deckdir = {});
 
 // Removes the temporary files that deck saves and settings writes killed half-way left in dir. Only for a program that
 // holds the deck's lock: another one's save in progress would lose its files.

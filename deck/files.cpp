@@ -96,8 +96,8 @@ bool takeover(int fd, const Owner& owner) {
 }  // namespace
 
 bool writetemp(const std::filesystem::path& near, std::string_view bytes,
-               const std::optional<Owner>& owner, std::string& name, int& err) {
-    const int fd = createtemp(near, name, owner ? 0600 : 0666);
+               const std::optional<Owner>& owner, std::string& name, int& err, mode_t newmode) {
+    const int fd = createtemp(near, name, owner ? 0600 : newmode);
     if (fd < 0) {
         err = errno;
         return false;

@@ -38,9 +38,11 @@ std::string tempname(const std::filesystem::path& near);
 
 // Writes bytes durably to a new file beside `near` named after it (near.new-PID-N), nobody
 // else's; with `owner`, the file takes that owner where the system lets it, and its permission
-// bits. Its name on success; errno in err on failure, and nothing is left.
+// bits, else it is made with `newmode` less the umask. Its name on success; errno in err on
+// failure, and nothing is left.
 bool writetemp(const std::filesystem::path& near, std::string_view bytes,
-               const std::optional<Owner>& owner, std::string& name, int& err);
+               const std::optional<Owner>& owner, std::string& name, int& err,
+               mode_t newmode = 0666);
 
 // Gives `temp` the name `name`, replacing nothing; false with err (EEXIST when the name is
 // taken). The temporary file is removed on failure.

@@ -18,7 +18,9 @@ std::filesystem::path resolved(const std::filesystem::path& path) {
     int err = 0;
     if (!files::followlinks(path, file, err)) file = path;
     std::error_code ec;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(file, ec);
+    // Absolute first: a relative name none of whose parts exists would come back as it is.
+    std::filesystem::path canonical =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec), ec);
     return ec ? file : canonical;
 }
 

@@ -35,6 +35,7 @@ struct ImportedCard {
     std::string text;             // the composed card text, Windows-1252
     bool cut = false;             // it was longer than a card holds and was cut to fit
     bool picturedropped = false;  // the card had a picture or an object, which was left out
+    bool replaced = false;        // characters Windows-1252 lacks came in as "?"
 };
 
 // A card that cannot be read: its entry is missing, or its data run past the end of the file

@@ -47,15 +47,15 @@ TForm7::TForm7(deck::CardTable& table, QWidget* parent)
     // The rest of a large file at once, either way.
     BitBtn3 = new QPushButton("Add A&ll", this);
     BitBtn3->setObjectName("BitBtn3");
-    BitBtn3->setGeometry(320, 86, 117, 24);
+    BitBtn3->setGeometry(320, 82, 58, 24);
     BitBtn4 = new QPushButton("&Stop", this);
     BitBtn4->setObjectName("BitBtn4");
-    BitBtn4->setGeometry(320, 114, 117, 24);
+    BitBtn4->setGeometry(380, 82, 57, 24);
 
-    // Room for the number and both notes.
+    // Room for the card's number and all three notes.
     Notes = new QLabel(this);
     Notes->setObjectName("Notes");
-    Notes->setGeometry(320, 146, 120, 117);
+    Notes->setGeometry(320, 116, 120, 145);
     Notes->setWordWrap(true);
     Notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -72,10 +72,14 @@ TForm7::TForm7(deck::CardTable& table, QWidget* parent)
 
 TForm7::Review TForm7::review(const cardimport::ImportedCard& card, int k, int offered) {
     Memo1->setcardtext(card.text);
-    QStringList notes{QString("Card %1 of %2.").arg(k).arg(offered)};
+    // Which card this is, then a line for each thing that did not come in as it was.
+    QStringList notes;
     if (card.picturedropped) notes << "Its picture was not imported.";
-    if (card.cut) notes << "It was longer than a card holds, and was cut to fit.";
-    Notes->setText(notes.join("\n\n"));
+    if (card.cut) notes << "It was cut to fit a card.";
+    if (card.replaced) notes << "Some characters came in as \"?\".";
+    QString text = QString("Card %1 of %2.").arg(k).arg(offered);
+    if (!notes.isEmpty()) text += "\n\n" + notes.join("\n");
+    Notes->setText(text);
     Memo1->setFocus();
     cut_ = false;
     switch (exec()) {

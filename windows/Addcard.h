@@ -1,4 +1,4 @@
-// The import review window, Form7: one card of a Cardfile file at a time, to add to the deck as
+// The import review window, Form7: one card of a Cardfile or contacts file at a time, to add to the deck as
 // it stands or after editing, or to skip.
 //
 //   Memo1    the card text as the reader composed it; editable

@@ -278,6 +278,8 @@ void TForm1::buildmenus() {
     List1 = item(Cards1, "List1", "&List");
     Cards1->addSeparator();
     ImportMSCardFile1 = item(Cards1, "ImportMSCardFile1", "&Import MS Card File");
+    ImportContacts1 = item(Cards1, "ImportContacts1", "Import C&ontacts\u2026");
+    ExportCards1 = item(Cards1, "ExportCards1", "&Export Cards\u2026");
 
     Edit1 = menu("Edit1", "&Edit");
     Cut1 = item(Edit1, "Cut1", "Cu&t");
@@ -331,6 +333,8 @@ void TForm1::connecthandlers() {
     connect(CompleteEntry1, &QAction::triggered, this, &TForm1::CompleteEntry1Click);
     connect(Abort1, &QAction::triggered, this, &TForm1::Abort1Click);
     connect(ImportMSCardFile1, &QAction::triggered, this, &TForm1::ImportMSCardFile1Click);
+    connect(ImportContacts1, &QAction::triggered, this, &TForm1::ImportContacts1Click);
+    connect(ExportCards1, &QAction::triggered, this, &TForm1::ExportCards1Click);
     connect(Cut1, &QAction::triggered, this, &TForm1::SpeedButton6Click);
     connect(Copy1, &QAction::triggered, this, &TForm1::SpeedButton7Click);
     connect(Paste1, &QAction::triggered, this, &TForm1::SpeedButton8Click);

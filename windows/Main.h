@@ -41,6 +41,10 @@ class GuardedTabBar;
 class HelpWindow;
 }  // namespace platform
 
+namespace contacts {
+enum class ExportType;
+}
+
 class CardNotebook;
 class TAboutBox1;
 class TForm2;
@@ -107,8 +111,10 @@ public:
     void disableforentry();
     void enableafterentry();
 
-    // Import.
+    // Import, and contacts in and out.
     void ImportMSCardFile1Click();
+    void ImportContacts1Click();
+    void ExportCards1Click();
 
     // Clipboard.
     void SpeedButton6Click();  // Cut
@@ -173,7 +179,8 @@ public:
     QMenu* Main1;
     QAction *Setfont1, *Print1, *PrintSetup1, *AlwaysonTop1, *Exit1;
     QMenu* Cards1;
-    QAction *Add1, *Delete1, *CompleteEntry1, *Abort1, *Search1, *List1, *ImportMSCardFile1;
+    QAction *Add1, *Delete1, *CompleteEntry1, *Abort1, *Search1, *List1, *ImportMSCardFile1,
+        *ImportContacts1, *ExportCards1;
     QMenu* Edit1;
     QAction *Cut1, *Copy1, *Paste1;
     QMenu* Dial1;
@@ -248,6 +255,8 @@ private:
     void printcards(const QString& title, const print::ListingStyle& style, int first, int last,
                     print::Copies copies, bool backtocard1);
     void openlabelwindow(print::Stock stock, bool withcard);
+    void importcontacts(const QString& path);
+    void exportcards(const QString& path, contacts::ExportType type);
 
     // Both begun as the window is: the window manager answers, and the deck is read on a thread
     // of its own, while the window is built.
@@ -282,6 +291,7 @@ private:
     TForm12* dialer_ = nullptr;
     TForm13* modemsetup_ = nullptr;
     TAboutBox1* aboutbox_ = nullptr;
+    QString contactsfolder_;  // where the last contacts file was read or written
 };
 
 extern TForm1* Form1;

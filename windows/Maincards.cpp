@@ -241,7 +241,9 @@ std::vector<QObject*> TForm1::entrycontrols() const {
                                       List1,
                                       Print2->menuAction(),
                                       Dial1->menuAction(),
-                                      ImportMSCardFile1};
+                                      ImportMSCardFile1,
+                                      ImportContacts1,
+                                      ExportCards1};
     for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14})
         controls.push_back(SpeedButton[static_cast<std::size_t>(n)]);
     return controls;

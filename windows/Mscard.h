@@ -20,9 +20,6 @@ class TForm7;
 namespace deck {
 class CardTable;
 }
-namespace cardimport {
-class CardfileReader;
-}
 
 class TForm6 : public platform::DialogForm {
     Q_OBJECT
@@ -42,10 +39,6 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    struct Offered;
-    Offered offercards(cardimport::CardfileReader& reader);
-    void addrest(cardimport::CardfileReader& reader, int from, int offered, Offered& o);
-
     deck::CardTable& table_;
     TForm7& review_;
     std::function<void()> savedeck_;

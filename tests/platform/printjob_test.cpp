@@ -274,12 +274,19 @@ private slots:
         QCOMPARE(contents(d.top.path()), before);
     }
 
-    // Where the deck has no file yet, its name is still the deck's.
+    // Where the deck has no file yet, its name is still the deck's, also as a bare name typed
+    // in the program's directory.
     void thedecksnameisrefusedbeforethedeckexists() {
         testsupport::ScratchDir dir;
-        testsupport::printtopdf(dir / "vellumar.db");
-        QVERIFY_THROWS_EXCEPTION(platform::PrintError, printpages(dir.path(), 1));
-        QVERIFY(!fs::exists(dir / "vellumar.db"));
+        const fs::path before = fs::current_path();
+        fs::current_path(dir.path());
+        for (const fs::path& name : {dir / "vellumar.db", fs::path("vellumar.db"),
+                                     fs::path("vellumar.ini.new-1")}) {
+            testsupport::printtopdf(name);
+            QVERIFY_THROWS_EXCEPTION(platform::PrintError, printpages(dir.path(), 1));
+        }
+        fs::current_path(before);
+        QVERIFY(fs::is_empty(dir.path()));
     }
 
     // A file that is there is replaced only when the user says so, asked once for the whole

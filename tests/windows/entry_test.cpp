@@ -36,6 +36,8 @@ EntryControls entrycontrols(TForm1& f) {
              f.Search1,
              f.List1,
              f.ImportMSCardFile1,
+             f.ImportContacts1,
+             f.ExportCards1,
              f.Print2->menuAction(),
              f.Dial1->menuAction()};
     for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14})

@@ -336,7 +336,7 @@ private slots:
         const std::string cut = "Long\r\n\r\n" + std::string(497 - 10, 'z') + "\r\n";
         QCOMPARE(seen.texts[1], cut);
         QCOMPARE(seen.notes[1],
-                 "Card 2 of 2.\n\nIt was longer than a card holds, and was cut to fit.");
+                 "Card 2 of 2.\n\nIt was cut to fit a card.");
         QCOMPARE(refusals, QStringList({"This card is 496 characters long, and a card holds at "
                                         "most 495 (a line break counts as two). Shorten it "
                                         "before you add it, or choose Abort to leave it out."}));

@@ -1,0 +1,128 @@
+#include "contacts/contactsfile.h"
+
+#include <algorithm>
+
+#include "contacts/csvreader.h"
+#include "contacts/csvwriter.h"
+#include "contacts/vcardreader.h"
+#include "contacts/vcardwriter.h"
+#include "deck/cardorder.h"
+#include "deck/cardtable.h"
+#include "import/bytesource.h"
+
+namespace contacts {
+
+namespace {
+
+bool endsnocase(std::string_view s, std::string_view ending) {
+    if (s.size() < ending.size()) return false;
+    s = s.substr(s.size() - ending.size());
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (deck::foldletter(static_cast<unsigned char>(s[i])) !=
+            deck::foldletter(static_cast<unsigned char>(ending[i])))
+            return false;
+    return true;
+}
+
+std::variant<std::vector<ContactResult>, std::string> readcontacts(std::string_view file,
+                                                                   std::string_view name) {
+    if (looksvcard(file) || endsnocase(name, ".vcf") || endsnocase(name, ".vcard"))
+        return readvcards(file);
+    auto csv = readcsv(file);
+    if (std::holds_alternative<std::string>(csv)) {
+        // A vCard file behind some lines of something else.
+        auto vcards = readvcards(file);
+        if (std::holds_alternative<std::vector<ContactResult>>(vcards)) return vcards;
+    }
+    return csv;
+}
+
+}  // namespace
+
+FileBytes readcontactsfile(const std::string& name) {
+    FileBytes file;
+    cardimport::OpenedFile opened = cardimport::openfile(name);
+    if (!opened.source) {
+        file.missing = opened.missing;
+        file.reason = opened.reason;
+        return file;
+    }
+    const std::uint64_t size = opened.source->size();
+    if (size > maxfilesize) {
+        file.reason = "it is too large for a contacts file (" + std::to_string(size) + " bytes)";
+        return file;
+    }
+    file.bytes.resize(static_cast<std::size_t>(size));
+    if (!opened.source->read(0, file.bytes)) {
+        file.reason = opened.source->error();
+        return file;
+    }
+    file.ok = true;
+    return file;
+}
+
+std::variant<std::vector<ImportResult>, std::string> importcards(std::string_view file,
+                                                                 std::string_view name) {
+    auto read = readcontacts(file, name);
+    if (const auto* refused = std::get_if<std::string>(&read)) return *refused;
+    std::vector<ImportResult> cards;
+    for (ContactResult& r : std::get<std::vector<ContactResult>>(read)) {
+        if (auto* broken = std::get_if<BrokenContact>(&r)) {
+            cards.emplace_back(std::move(*broken));
+            continue;
+        }
+        const Contact& c = std::get<Contact>(r);
+        if (std::optional<ComposedCard> card = cardofcontact(c))
+            cards.emplace_back(std::move(*card));
+        else
+            cards.emplace_back(BrokenContact{c.fn, "it holds no text a card could show"});
+    }
+    return cards;
+}
+
+std::optional<ExportType> typeofname(std::string_view name, ExportType vcard) {
+    if (endsnocase(name, ".csv")) return ExportType::csv;
+    if (endsnocase(name, ".vcf") || endsnocase(name, ".vcard"))
+        return vcard == ExportType::csv ? ExportType::vcard30 : vcard;
+    return std::nullopt;
+}
+
+std::string exportname(std::string name, ExportType chosen) {
+    const std::size_t slash = name.rfind('/');
+    const std::string_view file =
+        std::string_view(name).substr(slash == std::string::npos ? 0 : slash + 1);
+    if (!file.empty() && file.find('.') == std::string_view::npos)
+        name += chosen == ExportType::csv ? ".csv" : ".vcf";
+    return name;
+}
+
+ExportType exporttype(std::string_view name, ExportType chosen) {
+    return typeofname(name, chosen).value_or(chosen);
+}
+
+std::string exportbytes(const deck::CardTable& table, ExportType type) {
+    if (type == ExportType::csv) {
+        std::vector<std::string_view> cards;
+        cards.reserve(static_cast<std::size_t>(table.numcards));
+        for (int k = 1; k <= table.numcards; ++k) cards.push_back(table.card(k));
+        return csvofcards(cards);
+    }
+    const VcardVersion version = type == ExportType::vcard40 ? VcardVersion::v40 : VcardVersion::v30;
+    std::string out;
+    std::size_t size = 0;
+    for (int k = 1; k <= table.numcards; ++k) size += table.card(k).size();
+    out.reserve(size * 3 + static_cast<std::size_t>(table.numcards) * 400);
+    // Cards of the same text stand together, among the cards equal to them in the order.
+    std::vector<std::pair<std::string_view, int>> equal;
+    for (int k = 1; k <= table.numcards; ++k) {
+        const std::string_view card = table.card(k);
+        if (k > 1 && deck::comparecards(card, table.card(k - 1)) != 0) equal.clear();
+        auto same = std::find_if(equal.begin(), equal.end(),
+                                 [&](const auto& e) { return e.first == card; });
+        if (same == equal.end()) same = equal.insert(equal.end(), {card, 0});
+        appendvcard(out, card, version, carduid(card, ++same->second));
+    }
+    return out;
+}
+
+}  // namespace contacts

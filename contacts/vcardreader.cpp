@@ -1,0 +1,672 @@
+#include "contacts/vcardreader.h"
+
+#include <array>
+#include <cstring>
+#include <map>
+#include <optional>
+
+#include "contacts/cardcontact.h"
+#include "contacts/charset.h"
+#include "contacts/texthash.h"
+#include "contacts/utf8.h"
+#include "contacts/vcardwriter.h"
+#include "deck/cardorder.h"
+
+namespace contacts {
+
+namespace {
+
+char upper(char c) {
+    return static_cast<char>(deck::foldletter(static_cast<unsigned char>(c)));
+}
+
+bool same(std::string_view a, std::string_view b) {  // ASCII case not counting
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
+}
+
+bool startsnocase(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && same(s.substr(0, prefix.size()), prefix);
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// The physical lines of the file, numbered from 1, each without its line end.
+class PhysicalLines {
+public:
+    explicit PhysicalLines(std::string_view text) : text_(text) {}
+
+    bool next(std::string_view& line) {
+        if (pos_ >= text_.size()) return false;
+        const std::size_t end = endofline(pos_);
+        line = text_.substr(pos_, end - pos_);
+        pos_ = end;
+        if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
+        if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+        ++number_;
+        return true;
+    }
+    // The next line starts with a blank or a tab: it continues this one.
+    bool continued() const {
+        return pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t');
+    }
+    bool atend() const { return pos_ >= text_.size(); }
+    int number() const { return number_; }
+
+private:
+    std::size_t endofline(std::size_t from) const {
+        const void* lf = std::memchr(text_.data() + from, '\n', text_.size() - from);
+        std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text_.data())
+                             : text_.size();
+        // A lone CR ends a line too; it is rare, so it is looked for only up to the LF.
+        const void* cr = std::memchr(text_.data() + from, '\r', end - from);
+        if (cr) end = static_cast<std::size_t>(static_cast<const char*>(cr) - text_.data());
+        return end;
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int number_ = 0;
+};
+
+struct Param {
+    std::string_view name;   // empty for a bare 2.1 parameter ("TEL;HOME:")
+    std::string_view value;  // quotes taken off
+};
+
+struct Property {
+    std::string_view group, name, value;
+    std::array<Param, 12> params;
+    std::size_t nparams = 0;
+    int line = 0;
+
+    std::string_view param(std::string_view which) const {
+        for (std::size_t k = 0; k < nparams; ++k)
+            if (same(params[k].name, which)) return params[k].value;
+        return {};
+    }
+    bool bare(std::string_view which) const {
+        for (std::size_t k = 0; k < nparams; ++k)
+            if (params[k].name.empty() && same(params[k].value, which)) return true;
+        return false;
+    }
+    bool quotedprintable() const {
+        return same(param("ENCODING"), "QUOTED-PRINTABLE") || bare("QUOTED-PRINTABLE");
+    }
+    bool base64() const {
+        const std::string_view e = param("ENCODING");
+        return same(e, "B") || same(e, "BASE64") || bare("BASE64");
+    }
+};
+
+bool isnamechar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           c == '-' || c == '_';
+}
+
+// [group "."] name *(";" param) ":" value
+bool parseproperty(std::string_view line, Property& p) {
+    p.group = p.name = p.value = {};
+    p.nparams = 0;
+    std::size_t i = 0;
+    auto name = [&] {
+        const std::size_t begin = i;
+        while (i < line.size() && isnamechar(line[i])) ++i;
+        return line.substr(begin, i - begin);
+    };
+    p.name = name();
+    if (i < line.size() && line[i] == '.') {
+        ++i;
+        p.group = p.name;
+        p.name = name();
+    }
+    if (p.name.empty()) return false;
+    while (i < line.size() && line[i] == ';') {
+        ++i;
+        const std::size_t begin = i;
+        std::size_t equals = std::string_view::npos;
+        bool quoted = false;
+        while (i < line.size() && (quoted || (line[i] != ';' && line[i] != ':'))) {
+            if (line[i] == '"') quoted = !quoted;
+            if (line[i] == '=' && equals == std::string_view::npos && !quoted) equals = i;
+            ++i;
+        }
+        Param param;
+        if (equals == std::string_view::npos) {
+            param.value = trimmed(line.substr(begin, i - begin));
+        } else {
+            param.name = trimmed(line.substr(begin, equals - begin));
+            param.value = trimmed(line.substr(equals + 1, i - equals - 1));
+        }
+        if (param.value.size() >= 2 && param.value.front() == '"' && param.value.back() == '"')
+            param.value = param.value.substr(1, param.value.size() - 2);
+        if (p.nparams < p.params.size()) p.params[p.nparams++] = param;
+    }
+    if (i >= line.size() || line[i] != ':') return false;
+    p.value = line.substr(i + 1);
+    return true;
+}
+
+int hexdigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Each `marker` and two hex digits as the byte they give: "=C3=BC" in quoted-printable, "%2B"
+// in a URI. A marker without them stays as it is.
+std::string hexdecoded(std::string_view s, char marker) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == marker && i + 2 < s.size() && hexdigit(s[i + 1]) >= 0 &&
+            hexdigit(s[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(hexdigit(s[i + 1]) * 16 + hexdigit(s[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(s[i]);
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> base64(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() * 3 / 4);
+    unsigned bits = 0;
+    int count = 0;
+    bool padded = false;
+    for (char c : s) {
+        int v;
+        if (c >= 'A' && c <= 'Z') v = c - 'A';
+        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9') v = c - '0' + 52;
+        else if (c == '+') v = 62;
+        else if (c == '/') v = 63;
+        else if (c == '=') { padded = true; continue; }
+        else if (c == ' ' || c == '\t') continue;
+        else return std::nullopt;
+        if (padded) return std::nullopt;
+        bits = (bits << 6) | static_cast<unsigned>(v);
+        if (++count == 4) {
+            out.push_back(static_cast<char>(bits >> 16));
+            out.push_back(static_cast<char>(bits >> 8));
+            out.push_back(static_cast<char>(bits));
+            bits = 0;
+            count = 0;
+        }
+    }
+    if (count == 1) return std::nullopt;
+    if (count == 2) out.push_back(static_cast<char>(bits >> 4));
+    if (count == 3) {
+        out.push_back(static_cast<char>(bits >> 10));
+        out.push_back(static_cast<char>(bits >> 2));
+    }
+    return out;
+}
+
+// Line breaks as one LF each.
+void normalisebreaks(std::string& s) {
+    if (s.find('\r') == std::string::npos) return;
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\r') {
+            out.push_back(s[i]);
+            continue;
+        }
+        out.push_back('\n');
+        if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+    }
+    s = std::move(out);
+}
+
+enum class Escapes { none, structure, text, exact };
+
+// The value's components, split at each ";" that no backslash escapes (one component for a
+// value with no structure), with the escapes undone.
+std::vector<std::string> unescaped(std::string_view s, Escapes escapes, bool split) {
+    std::vector<std::string> parts(1);
+    parts.back().reserve(s.size());
+    static constexpr CharSet backslash("\\"), backslashorsemicolon("\\;");
+    const CharSet& special = split ? backslashorsemicolon : backslash;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t next = special.find(s, i);
+        parts.back().append(s.substr(i, next - i));
+        if (next == std::string_view::npos) break;
+        i = next + 1;
+        if (s[next] == ';') {
+            parts.emplace_back();
+            continue;
+        }
+        if (escapes == Escapes::none || i == s.size()) {
+            parts.back().push_back('\\');
+            continue;
+        }
+        const char n = s[i];
+        char out = 0;
+        if (n == ';') out = ';';
+        if (escapes != Escapes::structure) {
+            if (n == ',' || n == '\\' || n == ':') out = n;
+            if (n == 'n' || n == 'N') out = '\n';
+            if (n == 'r' && escapes == Escapes::exact) out = '\r';
+        }
+        if (out) {
+            parts.back().push_back(out);
+            ++i;
+        } else {
+            parts.back().push_back('\\');
+        }
+    }
+    return parts;
+}
+
+// The kinds the TYPE parameters give, in every way the versions write them.
+unsigned kindsof(const Property& p) {
+    unsigned kinds = 0;
+    auto take = [&](std::string_view token) {
+        token = trimmed(token);
+        if (same(token, "HOME")) kinds |= home;
+        else if (same(token, "WORK")) kinds |= work;
+        else if (same(token, "CELL") || same(token, "MOBILE")) kinds |= cell;
+        else if (same(token, "FAX")) kinds |= fax;
+        else if (same(token, "PAGER")) kinds |= pager;
+    };
+    for (std::size_t k = 0; k < p.nparams; ++k) {
+        const Param& param = p.params[k];
+        if (!param.name.empty() && !same(param.name, "TYPE")) continue;
+        std::string_view list = param.value;
+        for (std::size_t comma; (comma = list.find(',')) != std::string_view::npos;) {
+            take(list.substr(0, comma));
+            list.remove_prefix(comma + 1);
+        }
+        take(list);
+    }
+    return kinds;
+}
+
+// RFC 6868 in 4.0 parameter values: ^n a line break, ^' a quote, ^^ a caret.
+std::string paramtext(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '^' && i + 1 < s.size() && std::strchr("n'^", s[i + 1])) {
+            out.push_back(s[i + 1] == 'n' ? '\n' : s[i + 1] == '\'' ? '"' : '^');
+            ++i;
+        } else {
+            out.push_back(s[i]);
+        }
+    }
+    return out;
+}
+
+// "tel:+1-555-0103;ext=5" as a number: "+1-555-0103 ext. 5".
+std::string telnumber(std::string_view uri) {
+    uri.remove_prefix(4);
+    std::string out = hexdecoded(uri.substr(0, uri.find(';')), '%');
+    for (std::size_t semi = uri.find(';'); semi != std::string_view::npos;
+         semi = uri.find(';', semi + 1)) {
+        const std::string_view param = uri.substr(semi + 1, uri.find(';', semi + 1) - semi - 1);
+        if (startsnocase(param, "ext=")) out.append(" ext. ").append(param.substr(4));
+    }
+    return out;
+}
+
+// Apple's own labels come as "_$!<Mobile>!$_".
+std::string ablabel(std::string label) {
+    if (label.starts_with("_$!<") && label.ends_with(">!$_")) label = label.substr(4, label.size() - 8);
+    return label;
+}
+
+std::string joinnonempty(const std::vector<std::string>& parts, const char* between) {
+    std::string out;
+    for (const std::string& p : parts) {
+        if (p.empty()) continue;
+        if (!out.empty()) out += between;
+        out += p;
+    }
+    return out;
+}
+
+bool isfield(std::string_view name) {
+    for (const char* field : {"FN", "N", "ORG", "TITLE", "ADR", "LABEL", "TEL", "EMAIL", "URL",
+                              "NOTE", "X-ABLABEL"})
+        if (same(name, field)) return true;
+    return false;
+}
+
+// One contact as its properties come. Its fields are read when it is finished, and only when
+// the card it carries cannot stand for them: a vCard this program wrote, unchanged, carries the
+// hash of its field lines, and gives its card at once.
+class ContactBuilder {
+public:
+    explicit ContactBuilder(int firstline) : firstline_(firstline) {}
+
+    int firstline() const { return firstline_; }
+    const std::string& name() const { return contact_.fn; }
+
+    // A property of the contact, on `line` as unfolded.
+    void add(const Property& p, std::string_view line);
+    ContactResult finish();
+
+private:
+    // False, with the reason, when the property's value cannot be read.
+    bool take(const Property& p, std::string& problem);
+    std::optional<std::string> decoded(const Property& p, std::string& problem) const;
+    std::vector<std::string> values(const Property& p, bool split, std::string& problem,
+                                    bool& ok) const;
+
+    struct Kept {
+        std::size_t offset, size;
+        int line;
+    };
+
+    int firstline_;
+    bool version21_ = false;
+    Contact contact_;
+    std::string keptlines_;  // the field lines, one after the other
+    std::vector<Kept> kept_;
+    LinesHash fields_;
+    std::string fieldshash_;  // as X-VELLUMAR-CARD gives it
+    std::uint64_t cardvalue_ = 0;
+    std::string problem_;     // a value that could not be read
+    std::map<std::string, std::string, std::less<>> grouplabels_;
+    std::vector<std::string> phonegroups_, emailgroups_;
+};
+
+// The value's bytes as UTF-8 text, its transfer encoding and character set undone.
+std::optional<std::string> ContactBuilder::decoded(const Property& p, std::string& problem) const {
+    std::string bytes;
+    if (p.quotedprintable()) {
+        bytes = hexdecoded(p.value, '=');
+    } else if (p.base64()) {
+        std::optional<std::string> b = base64(p.value);
+        if (!b) {
+            problem = "line " + std::to_string(p.line) + ": the base64 value of " +
+                      std::string(p.name) + " cannot be decoded";
+            return std::nullopt;
+        }
+        bytes = std::move(*b);
+    } else {
+        return textincharset(p.value, p.param("CHARSET"));
+    }
+    return textincharset(bytes, p.param("CHARSET"));
+}
+
+std::vector<std::string> ContactBuilder::values(const Property& p, bool split,
+                                                std::string& problem, bool& ok) const {
+    std::optional<std::string> text = decoded(p, problem);
+    ok = text.has_value();
+    if (!ok) return {};
+    Escapes escapes = version21_ ? (split ? Escapes::structure : Escapes::none) : Escapes::text;
+    std::vector<std::string> parts = unescaped(*text, escapes, split);
+    for (std::string& part : parts) normalisebreaks(part);
+    return parts;
+}
+
+bool ContactBuilder::take(const Property& p, std::string& problem) {
+    const std::string_view n = p.name;
+    if (same(n, "VERSION")) {
+        version21_ = trimmed(p.value) == "2.1";
+        return true;
+    }
+    if (same(n, "PHOTO") || same(n, "LOGO")) {
+        contact_.picture = true;
+        return true;
+    }
+    const bool structured = same(n, "N") || same(n, "ADR") || same(n, "ORG");
+    const bool known = structured || same(n, "FN") || same(n, "TITLE") || same(n, "LABEL") ||
+                       same(n, "TEL") || same(n, "EMAIL") || same(n, "URL") || same(n, "NOTE") ||
+                       same(n, "X-ABLABEL") || same(n, "X-VELLUMAR-CARD");
+    if (!known) return true;
+    if (same(n, "X-VELLUMAR-CARD")) {
+        // The card's own bytes: CR and LF each as written, nothing but the escapes undone.
+        std::optional<std::string> text = decoded(p, problem);
+        if (!text) return false;
+        contact_.card = unescaped(*text, Escapes::exact, false).front();
+        return true;
+    }
+    bool ok = true;
+    std::vector<std::string> v = values(p, structured, problem, ok);
+    if (!ok) return false;
+    auto part = [&](std::size_t k) { return k < v.size() ? std::move(v[k]) : std::string(); };
+    if (same(n, "FN")) {
+        contact_.fn = std::string(trimmed(v[0]));
+    } else if (same(n, "N")) {
+        contact_.family = part(0);
+        contact_.given = part(1);
+        contact_.additional = part(2);
+        contact_.prefix = part(3);
+        contact_.suffix = part(4);
+    } else if (same(n, "ORG")) {
+        contact_.org = joinnonempty(v, ", ");
+    } else if (same(n, "TITLE")) {
+        contact_.title = part(0);
+    } else if (same(n, "ADR")) {
+        Address a;
+        a.kinds = kindsof(p) & (home | work);
+        a.pobox = part(0);
+        a.extended = part(1);
+        a.street = part(2);
+        a.locality = part(3);
+        a.region = part(4);
+        a.postalcode = part(5);
+        a.country = part(6);
+        a.label = paramtext(p.param("LABEL"));
+        normalisebreaks(a.label);
+        contact_.addresses.push_back(std::move(a));
+    } else if (same(n, "LABEL")) {
+        // 2.1 and 3.0 give an address's label as a property of its own, after the address.
+        const unsigned kinds = kindsof(p) & (home | work);
+        Address* target = nullptr;
+        for (Address& a : contact_.addresses)
+            if (a.label.empty() && a.kinds == kinds) target = &a;
+        if (!target) {
+            contact_.addresses.emplace_back();
+            target = &contact_.addresses.back();
+            target->kinds = kinds;
+        }
+        target->label = part(0);
+    } else if (same(n, "TEL")) {
+        std::string number = part(0);
+        if (startsnocase(number, "tel:")) number = telnumber(number);
+        contact_.phones.push_back({std::string(trimmed(number)), kindsof(p), {}});
+        phonegroups_.emplace_back(p.group);
+    } else if (same(n, "EMAIL")) {
+        std::string address(trimmed(part(0)));
+        if (startsnocase(address, "mailto:")) address.erase(0, 7);
+        contact_.emails.push_back({std::move(address), kindsof(p) & (home | work), {}});
+        emailgroups_.emplace_back(p.group);
+    } else if (same(n, "URL")) {
+        contact_.urls.emplace_back(trimmed(part(0)));
+    } else if (same(n, "NOTE")) {
+        if (!contact_.note.empty()) contact_.note += '\n';
+        contact_.note += part(0);
+    } else if (same(n, "X-ABLABEL") && !p.group.empty()) {
+        grouplabels_[std::string(p.group)] = ablabel(part(0));
+    }
+    return true;
+}
+
+void ContactBuilder::add(const Property& p, std::string_view line) {
+    const std::string_view n = p.name;
+    if (same(n, "X-VELLUMAR-CARD")) {
+        fieldshash_ = std::string(p.param(fieldsparameter));
+        cardvalue_ = texthash(p.value);
+        if (problem_.empty()) take(p, problem_);
+    } else if (isfield(n)) {
+        kept_.push_back({keptlines_.size(), line.size(), p.line});
+        keptlines_.append(line);
+        fields_.add(line);
+        std::string ignored;
+        if (same(n, "FN") && contact_.fn.empty()) take(p, ignored);  // to name it by
+    } else if (problem_.empty()) {
+        take(p, problem_);  // the version, a picture
+    }
+}
+
+ContactResult ContactBuilder::finish() {
+    if (!problem_.empty()) return BrokenContact{contact_.fn, problem_};
+    std::optional<std::string> card;
+    if (contact_.card) {
+        bool replaced = false;
+        card = cp1252ofutf8(*contact_.card, replaced);
+        if (replaced || card->find('\0') != std::string::npos) card.reset();
+        contact_.card.reset();
+    }
+    LinesHash written = fields_;
+    written.addhash(cardvalue_);
+    if (card && !fieldshash_.empty() && fieldshash_ == written.hex()) {
+        contact_.card = std::move(card);
+        return std::move(contact_);
+    }
+    for (const Kept& k : kept_) {
+        Property p;
+        parseproperty(std::string_view(keptlines_).substr(k.offset, k.size), p);
+        p.line = k.line;
+        std::string problem;
+        if (!take(p, problem)) return BrokenContact{contact_.fn, problem};
+    }
+    auto label = [&](std::vector<Typed>& items, const std::vector<std::string>& groups) {
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            if (groups[k].empty()) continue;
+            const auto found = grouplabels_.find(groups[k]);
+            if (found != grouplabels_.end()) items[k].label = found->second;
+        }
+    };
+    label(contact_.phones, phonegroups_);
+    label(contact_.emails, emailgroups_);
+    if (card) {
+        // The card counts while the fields are those it gives; when another program has
+        // changed them, they win.
+        Contact fromcard = contactofcard(*card);
+        fromcard.picture = contact_.picture;
+        if (fromcard == contact_) contact_.card = std::move(card);
+    }
+    return std::move(contact_);
+}
+
+bool isbeginvcard(const Property& p) {
+    return same(p.name, "BEGIN") && same(trimmed(p.value), "VCARD");
+}
+bool isendvcard(const Property& p) {
+    return same(p.name, "END") && same(trimmed(p.value), "VCARD");
+}
+
+std::string linesword(int line) {
+    return "line " + std::to_string(line);
+}
+
+}  // namespace
+
+bool looksvcard(std::string_view file) {
+    std::string converted;
+    std::string_view text = unicodebytes(file, converted);
+    PhysicalLines lines(text);
+    std::string_view line;
+    while (lines.next(line)) {
+        line = trimmed(line);
+        if (line.empty()) continue;
+        return same(line, "BEGIN:VCARD");
+    }
+    return false;
+}
+
+std::variant<std::vector<ContactResult>, std::string> readvcards(std::string_view file) {
+    std::string converted;
+    PhysicalLines lines(unicodebytes(file, converted));
+    std::vector<ContactResult> results;
+    std::optional<ContactBuilder> current;
+    std::string problem;  // the first problem of the current contact
+    bool anyvcard = false;
+    int nested = 0;            // inside a vCard within a vCard (2.1 AGENT), passed over
+    bool agentwaits = false;   // an empty AGENT property: a vCard of its own follows
+
+    auto broken = [&](std::string reason) {
+        results.push_back(BrokenContact{current->name(), std::move(reason)});
+        current.reset();
+        problem.clear();
+    };
+
+    Property p;
+    std::string logical;  // a line with its continuations
+    std::string_view physical;
+    while (lines.next(physical)) {
+        std::string_view line = physical;
+        const int number = lines.number();
+        if (lines.continued()) {
+            logical.assign(physical);
+            while (lines.continued() && lines.next(physical)) logical.append(physical.substr(1));
+            line = logical;
+        }
+        if (trimmed(line).empty()) continue;
+        p.line = number;
+        const bool parsed = parseproperty(line, p);
+        // A quoted-printable value that ends in "=" goes on in the next line, folded or not.
+        if (parsed && p.quotedprintable() && line.ends_with('=') && !lines.atend()) {
+            if (line.data() != logical.data()) logical.assign(line);
+            while (logical.ends_with('=') && lines.next(physical)) {
+                logical.pop_back();
+                logical.append(physical);
+                while (lines.continued() && lines.next(physical))
+                    logical.append(physical.substr(1));
+            }
+            line = logical;
+            parseproperty(line, p);  // what it held pointed into the line before it grew
+        }
+        if (!current) {
+            if (parsed && isbeginvcard(p)) {
+                anyvcard = true;
+                current.emplace(number);
+            }
+            continue;  // what stands between contacts is no business of ours
+        }
+        if (nested > 0) {
+            if (parsed && isbeginvcard(p)) ++nested;
+            if (parsed && isendvcard(p)) --nested;
+            continue;
+        }
+        if (parsed && isbeginvcard(p)) {
+            if (agentwaits) {
+                nested = 1;
+                agentwaits = false;
+                continue;
+            }
+            broken("the vCard from " + linesword(current->firstline()) +
+                   " has no END:VCARD before " + linesword(number));
+            current.emplace(number);
+            continue;
+        }
+        agentwaits = parsed && same(p.name, "AGENT") && trimmed(p.value).empty();
+        if (parsed && isendvcard(p)) {
+            if (!problem.empty())
+                broken(problem);
+            else
+                results.push_back(current->finish());
+            current.reset();
+            continue;
+        }
+        if (!problem.empty()) {
+            if (parsed && same(p.name, "FN")) current->add(p, line);  // to name it by
+            continue;
+        }
+        if (!parsed) {
+            problem = linesword(number) + " is no vCard property (it has no \":\" after a name)";
+            continue;
+        }
+        current->add(p, line);
+    }
+    if (current)
+        broken("the vCard from " + linesword(current->firstline()) +
+               " has no END:VCARD before the end of the file");
+    if (!anyvcard) return std::string("it holds no vCard: no line reads BEGIN:VCARD");
+    return results;
+}
+
+}  // namespace contacts
