@@ -74,6 +74,7 @@ void TForm6::getcardfile() {
     }
     // Offered in index order; the file is closed when the reader goes.
     auto& reader = std::get<cardimport::CardfileReader>(opened);
-    offerforreview(this, table_, review_, {name, "card file", "card", "cards"}, reader.count(),
-                   [&](int k) { return reader.card(k); }, savedeck_);
+    offerforreview(
+        this, table_, review_, {name, "card file", "card", "cards"}, reader.count(),
+        [&](int k) { return reader.card(k); }, savedeck_);
 }
