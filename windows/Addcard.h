@@ -1,5 +1,5 @@
-// The import review window, Form7: one card of a Cardfile or contacts file at a time, to add to the deck as
-// it stands or after editing, or to skip.
+// The import review window, Form7: one card of a Cardfile or contacts file at a time, to add to
+// the deck as it stands or after editing, or to skip.
 //
 //   Memo1    the card text as the reader composed it; editable
 //   BitBtn1  Add: the text becomes a card of the deck, at its sorted place

@@ -23,10 +23,6 @@ QString counted(int n, const QString& one, const QString& many) {
     return n == 1 ? "1 " + one : QString("%1 %2").arg(n).arg(many);
 }
 
-}  // namespace
-
-namespace {
-
 // What became of the cards offered: the first that could not be read and how many there were,
 // and how an Add All or a Stop ended the import.
 struct Offered {
