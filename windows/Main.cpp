@@ -124,11 +124,11 @@ TForm7& TForm1::importreview() {
 }
 
 TForm12& TForm1::dialer() {
-    return madeonce(dialer_, commport, this);
+    return madeonce(dialer_, commport, dialthrough, this);
 }
 
 TForm13& TForm1::modemsetup() {
-    return madeonce(modemsetup_, commport, this);
+    return madeonce(modemsetup_, commport, dialthrough, this);
 }
 
 TAboutBox1& TForm1::aboutbox() {

@@ -76,6 +76,7 @@ public:
     bool alphaready = false;
     int pendingpage = -1;
     std::string commport = "COM1";
+    deck::DialThrough dialthrough = deck::DialThrough::modem;
     std::array<std::string, 4> returnaddress;
     deck::CardFont cardfont;
     bool ontop = false;  // the window stays above all others

@@ -72,6 +72,7 @@ void TForm1::FormCreate() {
                                                               {screen.width(), screen.height()});
     cardfont = settings.window.font;
     commport = settings.commport;
+    dialthrough = settings.dialthrough;
     returnaddress = settings.returnaddress;
     if (settings.writefailure) {
         iniwarned_ = true;
