@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QFontDialog>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QToolButton>
 #include <cstdio>
 #include <utility>
@@ -70,6 +72,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     platform::sethelphandler([this](int topic) { help()->showtopic(topic); });
     buildcontrols();
     buildmenus();
+    setshortcuts();
     // The least the window is any use at: its menu bar whole, every letter of the strip whole,
     // and room on the card for a few lines above the strip.
     const QFontMetrics letters(TabSet1->font());
@@ -235,7 +238,63 @@ void TForm1::layoutcontrols() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     if (watched == centralWidget() && e->type() == QEvent::Resize) layoutcontrols();
+    if (watched == TabSet1 && e->type() == QEvent::KeyPress && stripkey(static_cast<QKeyEvent*>(e)))
+        return true;
     return QMainWindow::eventFilter(watched, e);
+}
+
+// The usual keys where the design gives none, shown in the menus; none is a key the card editor
+// edits with. The letter strip from the keyboard: Alt+Shift and a letter picks the letter's tab
+// as a click does, and F6 takes the keys to the strip and back to the card.
+void TForm1::setshortcuts() {
+    Search1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    FindNext1->setShortcut(QKeySequence(Qt::Key_F3));
+    Print1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    Add1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    List1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    for (int tab = 1; tab < deck::lettertabs; ++tab) {
+        auto* letter =
+            new QShortcut(QKeySequence(Qt::ALT | Qt::SHIFT | (Qt::Key_A + tab - 1)), this);
+        letter->setObjectName(QString("Letter%1").arg(QChar('A' + tab - 1)));
+        connect(letter, &QShortcut::activated, this, [this, tab] { TabSet1->requestchange(tab); });
+    }
+    auto* strip = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    strip->setObjectName("LetterStrip");
+    connect(strip, &QShortcut::activated, this, [this] {
+        if (TabSet1->hasFocus())
+            Memo1->setFocus(Qt::ShortcutFocusReason);
+        else
+            TabSet1->setFocus(Qt::ShortcutFocusReason);
+    });
+    TabSet1->installEventFilter(this);
+}
+
+// On the letter strip the arrows go to the letter before or after; Home and End, "#" and a
+// letter go to theirs; Enter and Escape go back to the card.
+bool TForm1::stripkey(QKeyEvent* e) {
+    switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            Memo1->setFocus(Qt::OtherFocusReason);
+            return true;
+        case Qt::Key_Home:
+            TabSet1->requestchange(0);
+            return true;
+        case Qt::Key_End:
+            TabSet1->requestchange(deck::lettertabs - 1);
+            return true;
+        default:
+            break;
+    }
+    const QString text = e->text();
+    if (text.size() != 1 || text[0].unicode() > 0x7F || e->modifiers() & ~Qt::ShiftModifier)
+        return false;
+    const std::optional<int> tab = deck::lettertab(static_cast<unsigned char>(text[0].unicode()));
+    if (!tab) return false;
+    TabSet1->requestchange(*tab);
+    return true;
 }
 
 void TForm1::buildmenus() {
@@ -270,6 +329,7 @@ void TForm1::buildmenus() {
     Abort1 = item(Cards1, "Abort1", "A&bort");
     Cards1->addSeparator();
     Search1 = item(Cards1, "Search1", "&Search ");
+    FindNext1 = item(Cards1, "FindNext1", "Find &Next");
     List1 = item(Cards1, "List1", "&List");
     Cards1->addSeparator();
     ImportMSCardFile1 = item(Cards1, "ImportMSCardFile1", "&Import MS Card File");
@@ -342,6 +402,7 @@ void TForm1::connecthandlers() {
     connect(PrintanEnvelope1, &QAction::triggered, this, &TForm1::PrintanEnvelope1Click);
     connect(ReturnAddress1, &QAction::triggered, this, &TForm1::ReturnAddress1Click);
     connect(Search1, &QAction::triggered, this, &TForm1::Search1Click);
+    connect(FindNext1, &QAction::triggered, this, &TForm1::FindNext1Click);
     connect(List1, &QAction::triggered, this, &TForm1::List1Click);
     connect(Setfont1, &QAction::triggered, this, &TForm1::Setfont1Click);
     connect(AlwaysonTop1, &QAction::triggered, this, &TForm1::AlwaysonTop1Click);

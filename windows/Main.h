@@ -30,6 +30,7 @@
 class QAction;
 class QFontDialog;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSessionManager;
@@ -118,6 +119,7 @@ public:
 
     // Search and card list.
     void Search1Click();
+    void FindNext1Click();
     void List1Click();
 
     // Card font, always on top, help, about.
@@ -175,6 +177,7 @@ public:
     QAction *Setfont1, *Print1, *PrintSetup1, *AlwaysonTop1, *Exit1;
     QMenu* Cards1;
     QAction *Add1, *Delete1, *CompleteEntry1, *Abort1, *Search1, *List1, *ImportMSCardFile1;
+    QAction* FindNext1;  // the search window's text again, from the card after the one shown
     QMenu* Edit1;
     QAction *Cut1, *Copy1, *Paste1;
     QMenu* Dial1;
@@ -219,7 +222,9 @@ private:
     std::vector<QObject*> entrycontrols() const;
     void buildcontrols();
     void buildmenus();
+    void setshortcuts();
     void connecthandlers();
+    bool stripkey(QKeyEvent* e);
     void layoutcontrols();
     void navigate(deck::Move move);
     void setcountcaption(int numcards);

@@ -232,6 +232,7 @@ std::vector<QObject*> TForm1::entrycontrols() const {
                                       Add1,
                                       Delete1,
                                       Search1,
+                                      FindNext1,
                                       List1,
                                       Print2->menuAction(),
                                       Dial1->menuAction(),

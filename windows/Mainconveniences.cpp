@@ -32,6 +32,15 @@ void TForm1::Search1Click() {
     search.activateWindow();
 }
 
+// With a text in the search window, its Find Next; without one, the window, to type it in.
+void TForm1::FindNext1Click() {
+    TForm4& search = searchwindow();
+    if (search.Edit1->text().isEmpty())
+        Search1Click();
+    else
+        search.BitBtn2Click();
+}
+
 void TForm1::List1Click() {
     // The list shows the deck as it is, typing on the card shown included.
     if (Memo1->modified()) textchange();
