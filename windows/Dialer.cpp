@@ -87,7 +87,9 @@ TForm12::TForm12(const std::string& commport, const deck::DialThrough& dialthrou
 
     // A command held up by the line's flow control waits up to its time: the window goes on
     // painting and the program hears its signals meanwhile, but takes no clicks or keys.
-    line_.setwaiting([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    line_.setwaiting([] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
 
     connect(BitBtn1, &QPushButton::clicked, this, &TForm12::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm12::BitBtn2Click);
