@@ -35,6 +35,7 @@ TForm7::TForm7(deck::CardTable& table, QWidget* parent)
     Notes->setWordWrap(true);
     Notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
+    Memo1->setAccessibleName("Card to import");
     setTabOrder(Memo1, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm7::BitBtn1Click);

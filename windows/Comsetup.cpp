@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -35,6 +36,8 @@ TForm13::TForm13(std::string& commport, deck::DialThrough& dialthrough, QWidget*
     ComboBox1->setValidator(new platform::OneLineValidator(ComboBox1));  // stored as one line
     ComboBox1->setGeometry(12, 38, 160, 26);
     Label1->setBuddy(ComboBox1);
+    // The list is named by its label; the field it is edited in, by the same.
+    ComboBox1->lineEdit()->setAccessibleName("Enter your modem Communications port");
 
     auto button = [this](const char* name, const char* caption, const char* icon, int y) {
         auto* b = new QPushButton(caption, this);

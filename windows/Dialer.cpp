@@ -80,6 +80,7 @@ TForm12::TForm12(const std::string& commport, const deck::DialThrough& dialthrou
     message.setColor(QPalette::Base, message.color(QPalette::Button));
     message.setColor(QPalette::Text, Qt::blue);
     Memo1->setPalette(message);
+    Memo1->setAccessibleName("What to do next");
 
     BitBtn1 = button(this, "BitBtn1", "&Dial", "dial", {16, 188, 81, 30});
     BitBtn2 = button(this, "BitBtn2", "&Talk", "hang-up", {108, 188, 81, 30});

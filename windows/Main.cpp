@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/accessibility.h"
 #include "platform/cardeditor.h"
 #include "platform/dialogform.h"
 #include "platform/formactivation.h"
@@ -211,9 +212,16 @@ void TForm1::buildcontrols() {
         b->setIcon(platform::picture(d.picture));
         b->setIconSize(QSize(18, 18));
         b->setToolTip(d.hint);
+        b->setAccessibleName(d.hint);  // a picture alone says nothing to a screen reader
         b->setFocusPolicy(Qt::NoFocus);
         SpeedButton[static_cast<std::size_t>(d.number)] = b;
     }
+
+    // As a screen reader reads them: the count panel as the one statement it makes, the picture
+    // buttons as a tool bar; the card by its number, as showcard gives it.
+    platform::readasone(Panel3);
+    platform::readas(Panel1, QAccessible::ToolBar);
+    Panel1->setAccessibleName("Card commands");
 
     setFocusProxy(Memo1);
     layoutcontrols();

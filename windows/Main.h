@@ -228,6 +228,7 @@ private:
     void layoutcontrols();
     void navigate(deck::Move move);
     void setcountcaption(int numcards);
+    void readcount();
     bool commitedit();
     void completeentry();
     enum class Saving { asked, deactivation };

@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <cmath>
 
+#include "platform/accessibility.h"
 #include "platform/cardeditor.h"
 #include "platform/helpwindow.h"
 #include "windows/Aboutbox.h"
@@ -82,6 +83,7 @@ void TForm1::Setfont1Click() {
     if (!FontDialog1) {  // made when first asked for: it reads every font family there is
         FontDialog1 = new QFontDialog(this);
         FontDialog1->setObjectName("FontDialog1");
+        platform::namefontdialog(*FontDialog1);
     }
     FontDialog1->setCurrentFont(Memo1->font());
     if (FontDialog1->exec() == QDialog::Accepted) {

@@ -12,6 +12,7 @@
 #include <QTextCursor>
 
 #include "deck/codepage.h"
+#include "platform/accessibility.h"
 #include "platform/dialogform.h"
 #include "platform/printer.h"
 #include "platform/printjob.h"
@@ -104,6 +105,15 @@ void TForm3::buildcontrols() {
     FontDialog1 = new QFontDialog(this);
     FontDialog1->setObjectName("FontDialog1");
     FontDialog1->setOption(QFontDialog::DontUseNativeDialog);
+
+    // What a screen reader calls the fields: the address box has no label, and the row's and
+    // column's field and arrows stand beside theirs.
+    Memo1->setAccessibleName("Address");
+    Edit1->setAccessibleName("Row");
+    ScrollBar1->setAccessibleName("Row");
+    Edit2->setAccessibleName("Column");
+    ScrollBar2->setAccessibleName("Column");
+    platform::namefontdialog(*FontDialog1);
 }
 
 void TForm3::connecthandlers() {

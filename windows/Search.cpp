@@ -72,6 +72,7 @@ TForm4::TForm4(TForm1& main) : QDialog(&main), main_(main) {
     connect(BitBtn2, &QPushButton::clicked, this, &TForm4::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TForm4::BitBtn3Click);
     platform::helpkey(this, 6);
+    Edit1->setAccessibleName("Data to search for");  // the label above it
 }
 
 // Over the lower part of the card window, where the card window stands when the search window

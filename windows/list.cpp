@@ -47,6 +47,7 @@ TForm2::TForm2(TForm1& main) : QDialog(&main), main_(main) {
     connect(ListBox1, &QListWidget::activated, this, &TForm2::SpeedButton1Click);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TForm2::focuswindowchanged);
     platform::helpkey(this, 6);
+    ListBox1->setAccessibleName("List of All Cards");  // the label above it
 }
 
 void TForm2::showEvent(QShowEvent* e) {
