@@ -30,9 +30,11 @@ std::string returnaddresskey(std::size_t index) {
 }
 
 // Position and Font, shared by the first run and writeinifile.
-void writewindow(ProfileWrites& ini, const WindowValues& values) {
-    ini.WriteInteger(position, "Top", values.top);
-    ini.WriteInteger(position, "Left", values.left);
+void writewindow(ProfileWrites& ini, const WindowValues& values, Position where = Position::write) {
+    if (where == Position::write) {
+        ini.WriteInteger(position, "Top", values.top);
+        ini.WriteInteger(position, "Left", values.left);
+    }
     ini.WriteInteger(position, "Height", values.height);
     ini.WriteInteger(position, "Width", values.width);
     const CardFont& f = values.font;
@@ -136,9 +138,10 @@ StartupSettings readsettings(const std::string& path, const WindowValues& curren
     return s;
 }
 
-void writeinifile(const std::string& path, const WindowValues& values, int curcard) {
+void writeinifile(const std::string& path, const WindowValues& values, int curcard,
+                  Position position) {
     ProfileWrites writes;
-    writewindow(writes, values);
+    writewindow(writes, values, position);
     writes.WriteInteger(params, "LastCard", curcard);
     ProfileFile(path).write(writes);
 }

@@ -76,9 +76,14 @@ std::string settingspath(std::string_view homedir);
 StartupSettings readsettings(const std::string& path, const WindowValues& current,
                              ScreenSize screen);
 
+// Whether the window's position is written with its size. Where the desktop places the window
+// itself (Wayland), the stored Top and Left are kept as they are in the file.
+enum class Position { write, keep };
+
 // The window, font and current card, written on every resize and font change. These and the
 // writers below raise ProfileWriteError when the file refuses the write.
-void writeinifile(const std::string& path, const WindowValues& values, int curcard);
+void writeinifile(const std::string& path, const WindowValues& values, int curcard,
+                  Position position = Position::write);
 
 // Position/Height and Width alone: on a first run, the size of the frame the window manager
 // drew around the designed window, once it is known.
