@@ -219,6 +219,21 @@ TEST_F(Settings, WriteInifileWritesWindowFontAndCard) {
     EXPECT_EQ(s.lastcard, 4);
 }
 
+// Where the desktop places the window, the stored position is left in the file as it stands,
+// even where it is no number; a file without one gets none.
+TEST_F(Settings, WriteInifileCanKeepThePosition) {
+    const WindowValues values{-3, 20, 400, 500, {}};
+    writefile(path, "[Position]\nTop=120\nLeft= abc \nHeight=1\nWidth=2\n");
+    deck::writeinifile(path, values, 2, deck::Position::keep);
+    EXPECT_TRUE(readfile(path).starts_with(
+        "[Position]\nTop=120\nLeft= abc \nHeight=400\nWidth=500\n\n[Font]\n"))
+        << readfile(path);
+    writefile(path, "[Params]\nLastCard=1\n");
+    deck::writeinifile(path, values, 2, deck::Position::keep);
+    EXPECT_EQ(readfile(path).find("Top="), std::string::npos);
+    EXPECT_EQ(readfile(path).find("Left="), std::string::npos);
+}
+
 // What happened to the files of a directory while it was watched.
 class DirectoryWatch {
 public:
