@@ -50,6 +50,14 @@ void select(TForm1& f, const QString& text) {
     f.Memo1->setTextCursor(c);
 }
 
+// A card window that dials through the phone, with `peer` as the port it never opens, and the
+// number on its card selected.
+void openwiththephone(CardWindow& w, const PtyPeer& peer) {
+    w.writedeck({card("Baker\r\n5551234")});
+    w.writeini(portsettings(peer.port(), "Phone"));
+    select(w.open(), "5551234");
+}
+
 void typeport(TForm13& setup, const QString& name) {
     QLineEdit* edit = setup.ComboBox1->lineEdit();
     edit->selectAll();
@@ -288,10 +296,7 @@ private slots:
         for (const Case& c : cases) {
             PtyPeer peer;
             CardWindow w;
-            w.writedeck({card("Baker\r\n5551234")});
-            w.writeini(portsettings(peer.port(), "Phone"));
-            TForm1& f = w.open();
-            select(f, "5551234");
+            openwiththephone(w, peer);
             bool openafter = false;
             QString message;
             ModalScript dialer;
@@ -315,10 +320,7 @@ private slots:
         for (const auto leave : {&TForm12::BitBtn2, &TForm12::BitBtn3}) {
             PtyPeer peer;
             CardWindow w;
-            w.writedeck({card("Baker\r\n5551234")});
-            w.writeini(portsettings(peer.port(), "Phone"));
-            TForm1& f = w.open();
-            select(f, "5551234");
+            openwiththephone(w, peer);
             bool openafter = true;
             ModalScript dialer;
             dialer.then<TForm12>([&](TForm12& d) {

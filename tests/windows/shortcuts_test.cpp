@@ -112,6 +112,10 @@ private slots:
         QTest::keyClicks(s.Edit1, "Oak");
         QTest::mouseClick(s.BitBtn1, Qt::LeftButton);  // Find First: Adams
         QCOMPARE(f.table.curcard, 1);
+        QTest::keyClick(s.windowHandle(), Qt::Key_F3);  // in the search window too
+        QCOMPARE(f.table.curcard, 2);
+        QTest::mouseClick(s.BitBtn1, Qt::LeftButton);
+        QCOMPARE(f.table.curcard, 1);
         QTest::mouseClick(s.BitBtn3, Qt::LeftButton);
         QVERIFY(!s.isVisible());
         activatecardwindow(f);
