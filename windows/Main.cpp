@@ -63,6 +63,21 @@ constexpr ButtonDesign buttondesigns[] = {
     {1, 40, 155, "Exit", "exit"},
 };
 
+// The key presses a widget gets, to `take` before the widget sees them; true takes a key.
+class KeyPresses : public QObject {
+public:
+    KeyPresses(QObject* parent, std::function<bool(QKeyEvent*)> take)
+        : QObject(parent), take_(std::move(take)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        return e->type() == QEvent::KeyPress && take_(static_cast<QKeyEvent*>(e));
+    }
+
+private:
+    std::function<bool(QKeyEvent*)> take_;
+};
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
@@ -246,8 +261,6 @@ void TForm1::layoutcontrols() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     if (watched == centralWidget() && e->type() == QEvent::Resize) layoutcontrols();
-    if (watched == TabSet1 && e->type() == QEvent::KeyPress && stripkey(static_cast<QKeyEvent*>(e)))
-        return true;
     return QMainWindow::eventFilter(watched, e);
 }
 
@@ -275,7 +288,8 @@ void TForm1::setshortcuts() {
         else
             TabSet1->setFocus(Qt::ShortcutFocusReason);
     });
-    TabSet1->installEventFilter(this);
+    TabSet1->installEventFilter(
+        new KeyPresses(TabSet1, [this](QKeyEvent* e) { return stripkey(e); }));
 }
 
 // On the letter strip the arrows go to the letter before or after; Home and End, "#" and a

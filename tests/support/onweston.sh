@@ -25,6 +25,9 @@ for _ in $(seq 200); do
 done
 [[ -S $scratch/vellumar-test ]] || { echo "onweston: weston did not start" >&2; cat "$scratch/weston.log" >&2; exit 1; }
 unset DISPLAY
+# The leaks of the system's EGL driver are told apart only by their whole stacks (the driver
+# is unloaded before they are reported): the sanitizer's leak check unwinds them in full here.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-}:fast_unwind_on_malloc=0"
 # With no seat, Qt 6.4's Wayland text input reads a keyboard that is not there when a text field
 # draws its cursor, and crashes: the compose input method, as on a desktop without one, instead.
 WAYLAND_DISPLAY=vellumar-test QT_QPA_PLATFORM=wayland QT_IM_MODULE=compose "$@"
