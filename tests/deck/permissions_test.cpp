@@ -61,7 +61,9 @@ TEST(Permissions, FilesWrittenFromADeckTakeItsOwnerAndBits) {
         testsupport::writefile(dir / "vellumar.db", damaged());
         chmod((dir / "vellumar.db").c_str(), bits);
         const bool root = geteuid() == 0;
-        if (root) ASSERT_EQ(chown((dir / "vellumar.db").c_str(), nobody, nobody), 0);
+        if (root) {
+            ASSERT_EQ(chown((dir / "vellumar.db").c_str(), nobody, nobody), 0);
+        }
         const Mode deckmode = modeof(dir / "vellumar.db");
 
         CardTable t;
