@@ -85,7 +85,8 @@ void namefieldsbylabels(QWidget& dialog) {
 
 void namefontdialog(QFontDialog& dialog) {
     namefieldsbylabels(dialog);
-    // The size field stands over the list of sizes that fills it in.
+    // The size field stands over the list of sizes that fills it in, the one list that is
+    // nobody's buddy.
     for (const QLabel* label : dialog.findChildren<QLabel*>()) {
         const auto* size = qobject_cast<QLineEdit*>(label->buddy());
         if (!size) continue;

@@ -14,8 +14,9 @@ namespace platform {
 // name up to date. Before the group is first shown.
 void readasone(QWidget* group);
 
-// Reads `widget` with `role`: a plain widget that is a window of its own reads as a pane, the
-// panel of picture buttons as a tool bar. Before the widget is first shown.
+// Reads `widget` with `role`: the help, a plain widget that is a window of its own, as a window
+// (it would read as a pane), the panel of picture buttons as a tool bar. Before the widget is
+// first shown.
 void readas(QWidget* widget, QAccessible::Role role);
 
 // Names each field of a dialog that the toolkit builds by the label that names it on the screen:

@@ -11,6 +11,7 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <cstdio>
+#include <functional>
 #include <utility>
 
 #include "platform/accessibility.h"
