@@ -106,6 +106,7 @@ QFont windowfont(const QString& family, int pixels, bool bold) {
 }
 
 void moveframe(QWidget& window, QPoint topleft) {
+    if (!canplacewindows()) return;
     window.move(topleft);
     // A window being shown has its native window already, and a move places its client area
     // there. Given to the native window as the frame's place, the window manager is told so; at
@@ -147,6 +148,7 @@ void centreonscreen(QWidget& window) {
 }
 
 void centreover(QWidget& window, const QRect& area) {
+    if (!canplacewindows()) return;  // the compositor centres a dialog on its window
     const QRect desk = desktopof(window);
     QRect frame = framegeometry(window);
     frame.moveCenter(area.center());

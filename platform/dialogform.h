@@ -39,7 +39,8 @@ QFont windowfont(const QString& family, int pixels, bool bold = false);
 
 // Puts a window's frame's top left corner at `topleft`, also while it is being shown for the first
 // time: until the window manager has framed a window the platform knows no frame, and would take
-// a position meant for the frame for that of the client area.
+// a position meant for the frame for that of the client area. Where the desktop places windows
+// itself (Wayland), these leave the window where it is.
 void moveframe(QWidget& window, QPoint topleft);
 
 // Puts a window in the middle of the screen it is on (the primary one before it is shown).

@@ -1,5 +1,6 @@
 #include "platform/helpwindow.h"
 
+#include "platform/accessibility.h"
 #include "platform/dialogform.h"
 #include "platform/pictures.h"
 
@@ -53,6 +54,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle("Vellumar Help");
     // The help stays open beside the program, but it alone does not keep the program running.
     setAttribute(Qt::WA_QuitOnClose, false);
+    readas(this, QAccessible::Window);
     resize(600, 520);
 
     auto button = [this](const char* name, const char* text, const char* icon) {
@@ -72,6 +74,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     browser_->setObjectName("HelpBrowser");
     browser_->setOpenLinks(true);
     browser_->setOpenExternalLinks(true);
+    browser_->setAccessibleName("Help page");
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(contents_);

@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "platform/accessibility.h"
 #include "platform/dialogform.h"
 #include "platform/printsetupdialog.h"
 
@@ -54,6 +55,7 @@ void setdialogrunner(DialogRunner r) {
 }
 
 bool rundialog(QDialog& dialog) {
+    namefieldsbylabels(dialog);
     // A copy, in case the runner replaces itself.
     const DialogRunner r = runner();
     if (r) return r(dialog);

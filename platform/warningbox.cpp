@@ -97,6 +97,7 @@ Answer showbox(QWidget* parent, const ShownBox& shown) {
     // The texts quote paths and card lines, which must never be taken for markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(shown.text);
+    box.setAccessibleDescription(shown.text);  // read with the box, not only with its label
     box.setStandardButtons(set.buttons);
     // Named rather than left to the style's button order.
     box.setDefaultButton(set.enter);

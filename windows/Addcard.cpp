@@ -59,6 +59,7 @@ TForm7::TForm7(deck::CardTable& table, QWidget* parent)
     Notes->setWordWrap(true);
     Notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
+    Memo1->setAccessibleName("Card to import");
     setTabOrder(Memo1, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
     setTabOrder(BitBtn2, BitBtn3);

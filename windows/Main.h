@@ -29,6 +29,7 @@
 
 class QAction;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSessionManager;
@@ -80,6 +81,7 @@ public:
     bool alphaready = false;
     int pendingpage = -1;
     std::string commport = "COM1";
+    deck::DialThrough dialthrough = deck::DialThrough::modem;
     std::array<std::string, 4> returnaddress;
     deck::CardFont cardfont;
     bool ontop = false;  // the window stays above all others
@@ -123,6 +125,7 @@ public:
 
     // Search and card list.
     void Search1Click();
+    void FindNext1Click();
     void List1Click();
 
     // Card font, always on top, help, about.
@@ -181,6 +184,7 @@ public:
     QMenu* Cards1;
     QAction *Add1, *Delete1, *CompleteEntry1, *Abort1, *Search1, *List1, *ImportMSCardFile1,
         *ImportContacts1, *ExportCards1;
+    QAction* FindNext1;  // the search window's text again, from the card after the one shown
     QMenu* Edit1;
     QAction *Cut1, *Copy1, *Paste1;
     QMenu* Dial1;
@@ -225,11 +229,14 @@ private:
     std::vector<QObject*> entrycontrols() const;
     void buildcontrols();
     void buildmenus();
+    void setshortcuts();
     void connecthandlers();
+    bool stripkey(QKeyEvent* e);
     void layoutcontrols();
     void showplace();
     void navigate(deck::Move move);
     void setcountcaption(int numcards);
+    void readcount();
     bool commitedit();
     void completeentry();
     enum class Saving { asked, deactivation };

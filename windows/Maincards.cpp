@@ -34,6 +34,15 @@ QString TForm1::firstline(int k, bool whole) const {
 
 void TForm1::setcountcaption(int numcards) {
     Label1->setText(QString("%1 cards").arg(numcards));
+    readcount();
+}
+
+// The count panel and the card, as a screen reader reads them.
+void TForm1::readcount() {
+    Panel3->setAccessibleName(
+        QString("%1, %2 %3").arg(Label1->text(), Label2->text(), Label3->text()));
+    Memo1->setAccessibleName(table.curcard == 0 ? QString("New card")
+                                                : QString("Card %1").arg(table.curcard));
 }
 
 void TForm1::showcard() {
@@ -56,8 +65,10 @@ void TForm1::showplace() {
             caption = QString("%1-").arg(b) + firstline(b, false);
         }
         notebooktabs()->setTabText(i, caption);
+        notebooktabs()->setAccessibleTabName(i, caption.isEmpty() ? "No card" : QString());
     }
     Label3->setText(QString::number(table.curcard));
+    readcount();
 }
 
 void TForm1::litealpha() {
@@ -157,6 +168,7 @@ void TForm1::Add1Click() {
     Memo1->clearcard();
     Memo1->setFocus();
     Label1->setText("New card");
+    readcount();
 }
 
 void TForm1::CompleteEntry1Click() {
@@ -238,6 +250,7 @@ std::vector<QObject*> TForm1::entrycontrols() const {
                                       Add1,
                                       Delete1,
                                       Search1,
+                                      FindNext1,
                                       List1,
                                       Print2->menuAction(),
                                       Dial1->menuAction(),

@@ -6,6 +6,7 @@
 #include <QWindow>
 #include <cmath>
 
+#include "platform/accessibility.h"
 #include "platform/cardeditor.h"
 #include "platform/fontdialog.h"
 #include "platform/helpwindow.h"
@@ -30,6 +31,15 @@ void TForm1::Search1Click() {
     search.show();
     search.raise();
     search.activateWindow();
+}
+
+// With a text in the search window, its Find Next; without one, the window, to type it in.
+void TForm1::FindNext1Click() {
+    TForm4& search = searchwindow();
+    if (search.Edit1->text().isEmpty())
+        Search1Click();
+    else
+        search.BitBtn2Click();
 }
 
 void TForm1::List1Click() {
@@ -73,6 +83,7 @@ void TForm1::Setfont1Click() {
     if (!FontDialog1) {  // made when first asked for: it reads every font family there is
         FontDialog1 = new platform::FontDialog(this);
         FontDialog1->setObjectName("FontDialog1");
+        platform::namefontdialog(*FontDialog1);
     }
     if (const std::optional<QFont> chosen = FontDialog1->choose(Memo1->font())) {
         cardfont = cardfontof(*chosen, cardfont, logicalDpiY());

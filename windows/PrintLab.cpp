@@ -12,6 +12,7 @@
 #include <QTextCursor>
 
 #include "deck/codepage.h"
+#include "platform/accessibility.h"
 #include "platform/dialogform.h"
 #include "platform/fontdialog.h"
 #include "platform/printer.h"
@@ -118,6 +119,15 @@ void TForm3::buildcontrols() {
     FontDialog1->setOption(QFontDialog::DontUseNativeDialog);
     platform::enterpressesfocusedbutton(*this);
     platform::helpkey(this, 19);
+
+    // What a screen reader calls the fields: the address box has no label, and the row's and
+    // column's field and arrows stand beside theirs.
+    Memo1->setAccessibleName("Address");
+    Edit1->setAccessibleName("Row");
+    ScrollBar1->setAccessibleName("Row");
+    Edit2->setAccessibleName("Column");
+    ScrollBar2->setAccessibleName("Column");
+    platform::namefontdialog(*FontDialog1);
 }
 
 void TForm3::connecthandlers() {

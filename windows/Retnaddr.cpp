@@ -57,6 +57,9 @@ TForm5::TForm5(std::array<std::string, 4>& returnaddress, std::string settingspa
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm5::SpeedButton1Click);
     platform::enterpressesfocusedbutton(*this);
     platform::helpkey(this, platform::returnaddresstopic);
+    // The picture button by its hint, the box by what it holds.
+    SpeedButton1->setAccessibleName("Exit");
+    Memo2->setAccessibleName("Return address");
 }
 
 // The window is loaded each time it is shown, not when the focus comes back from a box of its

@@ -48,6 +48,7 @@ TForm2::TForm2(TForm1& main) : QDialog(&main), main_(main) {
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TForm2::focuswindowchanged);
     platform::enterpressesfocusedbutton(*this);
     platform::helpkey(this, 6);
+    ListBox1->setAccessibleName("List of All Cards");  // the label above it
 }
 
 void TForm2::showEvent(QShowEvent* e) {

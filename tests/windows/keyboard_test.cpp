@@ -192,7 +192,8 @@ private slots:
         QTest::newRow("dialer") << Window::dialer
                                 << QStringList{"Edit1", "BitBtn1", "BitBtn2", "BitBtn3"};
         QTest::newRow("modem setup")
-            << Window::modemsetup << QStringList{"ComboBox1", "BitBtn1", "BitBtn2"};
+            << Window::modemsetup
+            << QStringList{"ComboBox1", "RadioButton1", "BitBtn1", "BitBtn2"};
         QTest::newRow("print setup")
             << Window::printsetup
             << QStringList{"printer", "file", "browse", "paper", "portrait", "ok", "cancel"};
