@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
     // all the settings.
     const std::string ini = deck::settingspath(dir.string());
     deck::writeinifile(ini, {}, 1);
-    deck::writeport(ini, "/dev/ttyUSB0");
+    deck::writeport(ini, "/dev/ttyUSB0", deck::DialThrough::modem);
     deck::writereturnaddress(ini, {"Jo Bloggs", "1 High Street", "Leeds", "LS1 1AA"});
     deck::WindowValues resized;
     resized.top = 120;

@@ -347,14 +347,10 @@ std::string cardbytes(std::string_view lines, bool& replaced) {
 }  // namespace
 
 bool cuttofit(std::string& text) {
-    std::string_view content = text;
-    if (content.ends_with("\r\n")) content.remove_suffix(2);
-    if (content.size() <= cardlength) return false;
-    std::size_t keep = cardlength;
-    if (text[keep - 1] == '\r' && text[keep] == '\n') --keep;
-    text.resize(keep);
-    text += "\r\n";
-    return true;
+    bool cut = false;
+    std::string fitted = deck::fittedcard(text, cut);
+    if (cut) text = std::move(fitted);
+    return cut;
 }
 
 std::optional<ComposedCard> cardofcontact(const Contact& c) {

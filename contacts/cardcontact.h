@@ -20,11 +20,12 @@
 #include <string_view>
 
 #include "contacts/contact.h"
+#include "deck/cardlength.h"
 
 namespace contacts {
 
 // What the card editor holds, a line break counting two.
-inline constexpr std::size_t cardlength = 495;
+inline constexpr std::size_t cardlength = deck::maxcardlength;
 
 Contact contactofcard(std::string_view card);
 

@@ -32,17 +32,6 @@ char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Names match without regard to ASCII case or the blanks around them.
-bool samename(std::string_view a, std::string_view b) {
-    a = trim(a);
-    b = trim(b);
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 // One line of the file: its text is [begin, end), its line end (CR LF, LF, a CR that ends the
 // file, or none at all) is [end, next).
 struct Line {
@@ -243,6 +232,16 @@ bool replacefile(const Current& current, std::string_view text) {
 }
 
 }  // namespace
+
+bool samename(std::string_view a, std::string_view b) {
+    a = trim(a);
+    b = trim(b);
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
 
 ProfileWriteError::ProfileWriteError(const std::string& path)
     : std::runtime_error("Unable to write to " + path) {}

@@ -90,4 +90,7 @@ std::string profileupdate(std::string_view text, std::string_view section, std::
                           std::string_view value);
 std::optional<std::int32_t> profileinteger(std::string_view value);
 
+// Names match as sections and keys do: without regard to ASCII case or the blanks around them.
+bool samename(std::string_view a, std::string_view b);
+
 }  // namespace deck

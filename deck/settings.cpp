@@ -30,9 +30,11 @@ std::string returnaddresskey(std::size_t index) {
 }
 
 // Position and Font, shared by the first run and writeinifile.
-void writewindow(ProfileWrites& ini, const WindowValues& values) {
-    ini.WriteInteger(position, "Top", values.top);
-    ini.WriteInteger(position, "Left", values.left);
+void writewindow(ProfileWrites& ini, const WindowValues& values, Position where = Position::write) {
+    if (where == Position::write) {
+        ini.WriteInteger(position, "Top", values.top);
+        ini.WriteInteger(position, "Left", values.left);
+    }
     ini.WriteInteger(position, "Height", values.height);
     ini.WriteInteger(position, "Width", values.width);
     const CardFont& f = values.font;
@@ -93,6 +95,15 @@ const char* pitchword(Pitch pitch) {
     return "fpdefault";
 }
 
+const char* dialword(DialThrough through) {
+    return through == DialThrough::phone ? "Phone" : "Modem";
+}
+
+DialThrough dialfromword(std::string_view word) {
+    // As a hand-edited file may spell it; anything else keeps the modem, as before the choice.
+    return samename(word, "Phone") ? DialThrough::phone : DialThrough::modem;
+}
+
 std::optional<Pitch> pitchfromword(std::string_view word) {
     for (const Pitch pitch : {Pitch::fpdefault, Pitch::fpfixed, Pitch::fpvariable}) {
         if (word == pitchword(pitch)) return pitch;
@@ -123,12 +134,14 @@ StartupSettings readsettings(const std::string& path, const WindowValues& curren
     }
     // Kept whole: here port names are device paths such as /dev/ttyUSB0.
     s.commport = ini.ReadString(commportsection, "Port", defaultport);
+    s.dialthrough = dialfromword(ini.ReadString(commportsection, "Dial", ""));
     return s;
 }
 
-void writeinifile(const std::string& path, const WindowValues& values, int curcard) {
+void writeinifile(const std::string& path, const WindowValues& values, int curcard,
+                  Position position) {
     ProfileWrites writes;
-    writewindow(writes, values);
+    writewindow(writes, values, position);
     writes.WriteInteger(params, "LastCard", curcard);
     ProfileFile(path).write(writes);
 }
@@ -144,8 +157,11 @@ void writelastcard(const std::string& path, int curcard) {
     ProfileFile(path).WriteInteger(params, "LastCard", curcard);
 }
 
-void writeport(const std::string& path, std::string_view port) {
-    ProfileFile(path).WriteString(commportsection, "Port", port);
+void writeport(const std::string& path, std::string_view port, DialThrough through) {
+    ProfileWrites writes;
+    writes.WriteString(commportsection, "Port", port);
+    writes.WriteString(commportsection, "Dial", dialword(through));
+    ProfileFile(path).write(writes);
 }
 
 void writereturnaddress(const std::string& path, const std::array<std::string, 4>& lines) {

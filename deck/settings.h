@@ -17,6 +17,13 @@ enum class Pitch { fpdefault, fpfixed, fpvariable };
 const char* pitchword(Pitch pitch);
 std::optional<Pitch> pitchfromword(std::string_view word);
 
+// What Dial hands the number to: the modem on the port, or the desktop's phone application.
+enum class DialThrough { modem, phone };
+
+// The stored words ("Modem", "Phone"); a missing or unknown word is the modem.
+const char* dialword(DialThrough through);
+DialThrough dialfromword(std::string_view word);
+
 inline constexpr std::int32_t clWindowText = -2147483640;  // 0x80000008, a system colour
 
 struct CardFont {
@@ -51,6 +58,7 @@ struct StartupSettings {
     WindowValues window;
     int lastcard = 1;
     std::string commport = "COM1";
+    DialThrough dialthrough = DialThrough::modem;
     std::array<std::string, 4> returnaddress;
     // "Unable to write to <path>" when the first run's defaults could not be written.
     std::optional<std::string> writefailure;
@@ -68,9 +76,14 @@ std::string settingspath(std::string_view homedir);
 StartupSettings readsettings(const std::string& path, const WindowValues& current,
                              ScreenSize screen);
 
+// Whether the window's position is written with its size. Where the desktop places the window
+// itself (Wayland), the stored Top and Left are kept as they are in the file.
+enum class Position { write, keep };
+
 // The window, font and current card, written on every resize and font change. These and the
 // writers below raise ProfileWriteError when the file refuses the write.
-void writeinifile(const std::string& path, const WindowValues& values, int curcard);
+void writeinifile(const std::string& path, const WindowValues& values, int curcard,
+                  Position position = Position::write);
 
 // Position/Height and Width alone: on a first run, the size of the frame the window manager
 // drew around the designed window, once it is known.
@@ -79,8 +92,8 @@ void writewindowsize(const std::string& path, int height, int width);
 // Params/LastCard alone, written when the card window closes.
 void writelastcard(const std::string& path, int curcard);
 
-// Comm Port/Port, written by the modem setup.
-void writeport(const std::string& path, std::string_view port);
+// Comm Port/Port and Dial, written together by the modem setup.
+void writeport(const std::string& path, std::string_view port, DialThrough through);
 
 // Return Address/Line 1 to Line 4, written by the return address window.
 void writereturnaddress(const std::string& path, const std::array<std::string, 4>& lines);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "deck/cardlength.h"
 #include "deck/codepage.h"
 
 namespace cardimport {
@@ -171,16 +172,17 @@ bool readobjectdata(DataCursor& c, bool utf16, CardData& d) {
 }
 
 // index line, CR LF, CR LF, body, CR LF; a body too long for a card is cut, never inside a
-// CR LF pair.
+// CR LF pair. Its length is the card editor's, which makes each lone CR or LF of the file a
+// line break of two characters: a card cut to fit fits the editor too.
 ImportedCard compose(const std::string& indexline, std::string body) {
     ImportedCard card;
     body.resize(std::min(body.size(), body.find('\0')));  // the text ends at a NUL
     card.text = indexline + "\r\n\r\n";
-    std::size_t room = CardfileReader::maxtext - card.text.size() - 2;
-    if (body.size() > room) {
+    const std::size_t room = deck::maxcardlength - deck::editorlength(card.text);
+    const std::size_t kept = deck::fittingbytes(body, room);
+    if (kept < body.size()) {
         card.cut = true;
-        if (body[room - 1] == '\r' && body[room] == '\n') --room;
-        body.resize(room);
+        body.resize(kept);
     }
     card.text += body;
     card.text += "\r\n";
@@ -214,9 +216,16 @@ std::variant<CardfileReader, std::string> CardfileReader::open(std::unique_ptr<B
     const std::uint64_t wanted = std::uint64_t{reader.entrysize_} * static_cast<unsigned>(count);
     reader.index_.resize(static_cast<std::size_t>(std::min(wanted, size - headersize)));
     if (!reader.source_->read(headersize, reader.index_)) return reader.source_->error();
+    // Where each card's data begin, to tell where the data before them must end. An offset
+    // that cannot be a card's (in the header or the index, or too near the end of the file for
+    // the two lengths every card starts with) is a damaged entry, and bounds no other card.
+    const std::uint64_t indexend = headersize + wanted;
     for (std::size_t at = 0; at + reader.entrysize_ <= reader.index_.size();
-         at += reader.entrysize_)
-        reader.starts_.push_back(u32at(reader.index_.data() + at + 6));
+         at += reader.entrysize_) {
+        const std::uint32_t offset = u32at(reader.index_.data() + at + 6);
+        if (offset >= indexend && offset + std::uint64_t{4} <= size)
+            reader.starts_.push_back(offset);
+    }
     std::sort(reader.starts_.begin(), reader.starts_.end());
     reader.starts_.erase(std::unique(reader.starts_.begin(), reader.starts_.end()),
                          reader.starts_.end());

@@ -24,6 +24,7 @@
 #include <variant>
 #include <vector>
 
+#include "deck/cardlength.h"
 #include "import/bytesource.h"
 
 namespace cardimport {
@@ -48,8 +49,9 @@ using CardResult = std::variant<ImportedCard, UnreadableCard>;
 
 class CardfileReader {
 public:
-    // The longest composed text: a full card of the card editor with its closing CR LF.
-    static constexpr std::size_t maxtext = 497;
+    // The longest composed text, as the card editor counts it: a full card and its closing
+    // CR LF.
+    static constexpr std::size_t maxtext = deck::maxcardlength + 2;
     static constexpr std::size_t indexwidth = 40;  // characters of an index line
 
     // Reads the header and the index. Fails, saying why, only when the file is too short
@@ -78,7 +80,7 @@ private:
     int count_;
     std::size_t entrysize_ = 0;
     std::string index_;                  // the entries as far as the file holds them
-    std::vector<std::uint32_t> starts_;  // every entry's data offset, ascending, once each
+    std::vector<std::uint32_t> starts_;  // data offsets that can be a card's, ascending, once
 };
 
 }  // namespace cardimport

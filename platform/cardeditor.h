@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "deck/cardlength.h"
+
 class QInputMethodEvent;
 
 namespace platform {
@@ -19,7 +21,7 @@ public:
     // Characters a card may hold, a line break counting two (CR and LF). Typing, pasting,
     // dropping and input-method commits stop there. A longer card that is loaded is kept
     // whole; it may then shrink but never grow.
-    static constexpr int maxlength = 495;
+    static constexpr int maxlength = static_cast<int>(deck::maxcardlength);
 
     explicit CardEditor(QWidget* parent = nullptr);
 

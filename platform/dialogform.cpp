@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 #include <QWindow>
 #include <algorithm>
 
@@ -54,7 +55,31 @@ public:
     }
 };
 
+class EnterPresses : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        static_cast<QAbstractButton*>(watched)->click();
+        return true;
+    }
+};
+
 }  // namespace
+
+void enterpressesfocusedbutton(QWidget& window) {
+    auto* presses = new EnterPresses(&window);
+    for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
+        const auto* push = qobject_cast<QPushButton*>(b);
+        if ((push && !push->autoDefault() && !push->isDefault()) || qobject_cast<QToolButton*>(b))
+            b->installEventFilter(presses);
+    }
+}
 
 void dialogframe(QWidget& dialog) {
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -81,6 +106,7 @@ QFont windowfont(const QString& family, int pixels, bool bold) {
 }
 
 void moveframe(QWidget& window, QPoint topleft) {
+    if (!canplacewindows()) return;
     window.move(topleft);
     // A window being shown has its native window already, and a move places its client area
     // there. Given to the native window as the frame's place, the window manager is told so; at
@@ -122,12 +148,21 @@ void centreonscreen(QWidget& window) {
 }
 
 void centreover(QWidget& window, const QRect& area) {
+    if (!canplacewindows()) return;  // the compositor centres a dialog on its window
     const QRect desk = desktopof(window);
     QRect frame = framegeometry(window);
     frame.moveCenter(area.center());
     frame.moveLeft(std::max(desk.left(), std::min(frame.left(), desk.right() + 1 - frame.width())));
     frame.moveTop(std::max(desk.top(), std::min(frame.top(), desk.bottom() + 1 - frame.height())));
     moveframe(window, frame.topLeft());
+}
+
+void centreoverparent(QWidget& dialog) {
+    const QWidget* under = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    if (under && under->isVisible())
+        centreover(dialog, under->frameGeometry());
+    else
+        centreonscreen(dialog);
 }
 
 }  // namespace platform

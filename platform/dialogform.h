@@ -24,6 +24,10 @@ protected:
 // window manager minimises all the same is shown again at once.
 void dialogframe(QWidget& dialog);
 
+// Enter presses the button that has the keyboard focus, as Space does, among the buttons of
+// `window` that are no default for Enter (so that Enter in a box of the window presses none).
+void enterpressesfocusedbutton(QWidget& window);
+
 enum class Glyph { ok, abort };
 
 // A button with the picture of its kind; the pictures come with the program's resources.
@@ -35,7 +39,8 @@ QFont windowfont(const QString& family, int pixels, bool bold = false);
 
 // Puts a window's frame's top left corner at `topleft`, also while it is being shown for the first
 // time: until the window manager has framed a window the platform knows no frame, and would take
-// a position meant for the frame for that of the client area.
+// a position meant for the frame for that of the client area. Where the desktop places windows
+// itself (Wayland), these leave the window where it is.
 void moveframe(QWidget& window, QPoint topleft);
 
 // Puts a window in the middle of the screen it is on (the primary one before it is shown).
@@ -44,5 +49,8 @@ void moveframe(QWidget& window, QPoint topleft);
 void centreonscreen(QWidget& window);
 // Puts a window in the middle of `area`, as far as the screen it is on lets it.
 void centreover(QWidget& window, const QRect& area);
+// Puts a box or a dialog in the middle of the window it belongs to, or of the screen when that
+// window is not shown.
+void centreoverparent(QWidget& dialog);
 
 }  // namespace platform

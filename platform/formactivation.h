@@ -1,8 +1,10 @@
 // Form activation as the program's windows expect it: a form is activated when it first gets the
-// keyboard focus, and again each time the focus comes back to it from another of the program's
-// own forms that is not modal. Popup menus (the menu bar's, context menus), combo-box lists and
-// tooltips are no forms: the focus passing through them changes nothing. Neither does a modal
-// window or message box closing over the form, nor a return from another program.
+// keyboard focus, or is first on the screen if that comes first (a Wayland compositor may give a
+// new window no focus at all until the user clicks it), and again each time the focus comes back
+// to it from another of the program's own forms that is not modal. Popup menus (the menu bar's,
+// context menus), combo-box lists and tooltips are no forms: the focus passing through them changes
+// nothing. Neither does a modal window or message box closing over the form, nor a return from
+// another program.
 #pragma once
 
 #include <QObject>
@@ -24,8 +26,12 @@ public:
 signals:
     void activated();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     void focuswindowchanged(QWindow* now);
+    void firstactivation();
 
     QWidget* form_;
     bool seen_ = false;      // the form has had the focus once

@@ -1,10 +1,38 @@
 #include "platform/guardedtabbar.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionTab>
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace platform {
+
+namespace {
+
+// The style pads a tab's text by the same amount in a tab of any width, and clips the text to
+// what the padding leaves: in a narrow tab a letter that fits would be cut to a sliver. Tabs
+// whose texts are never elided give the padding up to their text; elided ones keep it.
+class EqualTabsStyle : public QProxyStyle {
+public:
+    explicit EqualTabsStyle(QStyle* base) : QProxyStyle(base) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        const int padding = QProxyStyle::pixelMetric(metric, option, widget);
+        const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+        const auto* bar = qobject_cast<const QTabBar*>(widget);
+        if (metric != PM_TabBarTabHSpace || !tab || !bar || bar->elideMode() != Qt::ElideNone)
+            return padding;
+        const int spare = tab->rect.width() - tab->fontMetrics.horizontalAdvance(tab->text);
+        return std::clamp(spare, 0, padding);
+    }
+};
+
+}  // namespace
 
 GuardedTabBar::GuardedTabBar(QWidget* parent) : QTabBar(parent) {
     setUsesScrollButtons(false);
@@ -23,6 +51,11 @@ bool GuardedTabBar::requestchange(int newtab) {
 void GuardedTabBar::setequaltabs(bool equal) {
     equal_ = equal;
     equalheight_ = -1;
+    if (equal && !equalstyle_) {
+        equalstyle_ = new EqualTabsStyle(QStyleFactory::create(QApplication::style()->name()));
+        equalstyle_->setParent(this);
+        setStyle(equalstyle_);
+    }
     updateGeometry();
     update();
 }

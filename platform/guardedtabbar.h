@@ -20,7 +20,9 @@ public:
     // A change the program makes: asks as a click does, and selects newtab when allowed.
     bool requestchange(int newtab);
 
-    // Every tab takes an equal share of the bar's width, so that all of them are always seen.
+    // Every tab takes an equal share of the bar's width, so that all of them are always seen. A
+    // tab whose text is never elided gives up the style's padding before any of its text, so
+    // that a text that fits is drawn whole.
     void setequaltabs(bool equal);
 
     // Left and Up select the tab before, Right and Down the one after, wrapping round.
@@ -39,6 +41,7 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    QStyle* equalstyle_ = nullptr;  // made when equal tabs are first asked for
     bool equal_ = false;
     bool wrap_ = false;
     mutable int equalheight_ = -1;  // the height of equal tabs, once measured

@@ -1,5 +1,6 @@
 #include "platform/helpwindow.h"
 
+#include "platform/accessibility.h"
 #include "platform/dialogform.h"
 #include "platform/pictures.h"
 
@@ -28,8 +29,9 @@ struct Topic {
 
 // Where each topic is told. The anchors on the pages are named "topicN".
 constexpr Topic topics[] = {
-    {1, "cardwindow"}, {6, "finding"}, {13, "files"}, {14, "printing"}, {15, "cards"},
-    {16, "cards"},     {17, "cards"},  {18, "cards"}, {19, "labels"},   {20, "dialing"},
+    {1, "cardwindow"}, {6, "finding"},  {13, "files"},     {14, "printing"},
+    {15, "cards"},     {16, "cards"},   {17, "cards"},     {18, "cards"},
+    {19, "labels"},    {20, "dialing"}, {21, "importing"}, {22, "returnaddress"},
 };
 
 }  // namespace
@@ -52,6 +54,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle("Vellumar Help");
     // The help stays open beside the program, but it alone does not keep the program running.
     setAttribute(Qt::WA_QuitOnClose, false);
+    readas(this, QAccessible::Window);
     resize(600, 520);
 
     auto button = [this](const char* name, const char* text, const char* icon) {
@@ -71,6 +74,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     browser_->setObjectName("HelpBrowser");
     browser_->setOpenLinks(true);
     browser_->setOpenExternalLinks(true);
+    browser_->setAccessibleName("Help page");
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(contents_);

@@ -94,7 +94,7 @@ void PainterCanvas::textout(int x, int y, const std::string& text) {
 
 void PainterCanvas::drawtext(const print::Rect& r, const std::string& text, int skiplines) {
     const QFontMetricsF m(font_, &device_);
-    const double tabstop = 8 * m.averageCharWidth();
+    const double tabstop = 8 * print::averagecharwidth(widths());
     const std::vector<print::TextRun> runs =
         print::layouttext(text, r.right - r.left, tabstop, widths());
     painter_.save();

@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "platform/accessibility.h"
 #include "platform/dialogform.h"
 #include "platform/printsetupdialog.h"
 
@@ -54,6 +55,7 @@ void setdialogrunner(DialogRunner r) {
 }
 
 bool rundialog(QDialog& dialog) {
+    namefieldsbylabels(dialog);
     // A copy, in case the runner replaces itself.
     const DialogRunner r = runner();
     if (r) return r(dialog);
@@ -96,7 +98,13 @@ std::optional<PrintChoice> runprintdialog(QWidget* parent, int maxpage) {
     takeserverpageranges(printer, choice);
     choice.copies = std::max(printer.copyCount(), 1);
     choice.collate = printer.collateCopies();
+    // A print of all the cards leaves the numbers of the last run in their boxes.
+    const PrintChoice before = last;
     last = choice;
+    if (choice.all) {
+        last.from = before.from;
+        last.to = before.to;
+    }
     printer.setCopyCount(1);
     return choice;
 }

@@ -70,6 +70,8 @@ PrintSetupDialog::PrintSetupDialog(QPrinter& printer, QWidget* parent)
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok_ = buttons->button(QDialogButtonBox::Ok);
+    ok_->setObjectName("ok");
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancel");
 
     auto* form = new QFormLayout;
     form->addRow("&Printer:", printers_);

@@ -74,11 +74,7 @@ protected:
     // the toolkit's own placement guesses at the frame and leaves boxes well above the middle.
     void showEvent(QShowEvent* e) override {
         QMessageBox::showEvent(e);
-        const QWidget* under = parentWidget() ? parentWidget()->window() : nullptr;
-        if (under && under->isVisible())
-            centreover(*this, under->frameGeometry());
-        else
-            centreonscreen(*this);
+        centreoverparent(*this);
     }
 
     void keyPressEvent(QKeyEvent* e) override {
@@ -101,6 +97,7 @@ Answer showbox(QWidget* parent, const ShownBox& shown) {
     // The texts quote paths and card lines, which must never be taken for markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(shown.text);
+    box.setAccessibleDescription(shown.text);  // read with the box, not only with its label
     box.setStandardButtons(set.buttons);
     // Named rather than left to the style's button order.
     box.setDefaultButton(set.enter);

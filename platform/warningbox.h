@@ -36,6 +36,10 @@ void showhelp(int topic);
 // F1 anywhere in `window` opens `topic`.
 void helpkey(QWidget* window, int topic);
 
+// The topics of the windows that the program's own topic numbers leave without one.
+inline constexpr int importtopic = 21;
+inline constexpr int returnaddresstopic = 22;
+
 // What a box showed.
 struct ShownBox {
     QString caption;

@@ -66,6 +66,10 @@ bool holds(const PropertyReply& atoms, xcb_atom_t wanted) {
 
 }  // namespace
 
+bool canplacewindows() {
+    return !QGuiApplication::platformName().startsWith("wayland");
+}
+
 // An EWMH window manager answers _NET_REQUEST_FRAME_EXTENTS by setting _NET_FRAME_EXTENTS on a
 // window that is not mapped yet. The question is put for a stand-in of the same kind, never
 // mapped: asked for the window itself, a window manager may answer with the geometry it saw

@@ -10,6 +10,11 @@ class QWidget;
 
 namespace platform {
 
+// The desktop lets a program put its windows where it likes. On Wayland the compositor places
+// every window itself, and a dialog over the window it belongs to: a program's positions are
+// not asked for there, nor kept.
+bool canplacewindows();
+
 // The question is put when this is made, and the window manager answers while the program goes
 // on building its window; `answer` collects it.
 class FrameQuestion {

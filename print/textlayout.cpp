@@ -98,6 +98,18 @@ private:
 
 }  // namespace
 
+int averagecharwidth(const CharWidths& widths) {
+    // Per thousand letters; the blank comes last.
+    constexpr int weights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
+                                 56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2,  166};
+    double sum = 0;
+    for (int i = 0; i < 27; ++i) {
+        const unsigned char c = i < 26 ? static_cast<unsigned char>('a' + i) : ' ';
+        sum += weights[i] * widths[c];
+    }
+    return static_cast<int>(std::lround(sum / 1000));
+}
+
 std::vector<TextRun> layouttext(std::string_view text, double width, double tabstop,
                                 const CharWidths& widths) {
     std::vector<TextRun> runs;

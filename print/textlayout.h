@@ -22,6 +22,12 @@ struct TextRun {
     bool operator==(const TextRun&) const = default;
 };
 
+// A font's average character width, as the classic text metric of the designed fonts takes
+// it: the mean of the widths of "a" to "z" and the blank, weighted by how often each occurs in
+// English text, rounded to a whole device unit. Fonts made to the same widths give the same
+// figure, whatever average their makers recorded. Tab stops lie 8 of them apart.
+int averagecharwidth(const CharWidths& widths);
+
 // The runs in order. Blanks at a break are dropped; a line break on its own gives an empty line,
 // which has no run. `text` must outlive the runs, which point into it.
 std::vector<TextRun> layouttext(std::string_view text, double width, double tabstop,

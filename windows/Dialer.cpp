@@ -10,8 +10,10 @@
 
 #include "deck/codepage.h"
 #include "modem/commands.h"
+#include "modem/teladdress.h"
 #include "platform/dialogform.h"
 #include "platform/oneline.h"
+#include "platform/phone.h"
 #include "platform/warningbox.h"
 
 namespace {
@@ -40,8 +42,8 @@ void colourtext(QWidget* w, QColor colour) {
 
 }  // namespace
 
-TForm12::TForm12(const std::string& commport, QWidget* parent)
-    : QDialog(parent), commport_(commport) {
+TForm12::TForm12(const std::string& commport, const deck::DialThrough& dialthrough, QWidget* parent)
+    : QDialog(parent), commport_(commport), dialthrough_(dialthrough) {
     setObjectName("Form12");
     platform::dialogframe(*this);
     setWindowTitle("Dialer");
@@ -78,6 +80,7 @@ TForm12::TForm12(const std::string& commport, QWidget* parent)
     message.setColor(QPalette::Base, message.color(QPalette::Button));
     message.setColor(QPalette::Text, Qt::blue);
     Memo1->setPalette(message);
+    Memo1->setAccessibleName("What to do next");
 
     BitBtn1 = button(this, "BitBtn1", "&Dial", "dial", {16, 188, 81, 30});
     BitBtn2 = button(this, "BitBtn2", "&Talk", "hang-up", {108, 188, 81, 30});
@@ -92,6 +95,8 @@ TForm12::TForm12(const std::string& commport, QWidget* parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TForm12::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm12::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TForm12::BitBtn3Click);
+    platform::enterpressesfocusedbutton(*this);
+    platform::helpkey(this, helptopic);
 }
 
 void TForm12::showEvent(QShowEvent* e) {
@@ -116,6 +121,10 @@ void TForm12::FormActivate() {
 }
 
 void TForm12::BitBtn1Click() {
+    if (dialthrough_ == deck::DialThrough::phone) {
+        dialphone();
+        return;
+    }
     Memo1->setPlainText(
         "After number is dialed pick up the phone and click Talk button to hang up the computer.");
     const std::string number = deck::encode1252(Edit1->text().toStdU16String());
@@ -136,7 +145,37 @@ void TForm12::BitBtn1Click() {
     close();
 }
 
+// A number the phone cannot take stays in the window to be put right; without a phone
+// application there is nothing to dial through, and the window closes as a port that does not
+// open closes it.
+void TForm12::dialphone() {
+    const std::optional<std::string> address =
+        modem::teladdress(deck::encode1252(Edit1->text().toStdU16String()));
+    if (!address) {
+        warningbox(this,
+                   "This number cannot go to a phone: it may hold only digits, * and #, or a "
+                   "leading + and digits, with blanks, -, ., ( and ) between them.",
+                   Buttons::ok, helptopic);
+        return;
+    }
+    if (!platform::phoneapplicationexists() || !platform::handtophone(*address)) {
+        warningbox(this, platform::nophoneapplication, Buttons::ok, helptopic);
+        close();
+        return;
+    }
+    Memo1->setPlainText(
+        "The number has gone to your phone application: take the call there. Click Exit to "
+        "leave this dialog.");
+}
+
 void TForm12::BitBtn2Click() {
+    if (dialthrough_ == deck::DialThrough::phone)
+        close();  // the phone holds the call; there is no line to hang up
+    else
+        hangup();
+}
+
+void TForm12::hangup() {
     Memo1->setPlainText("Click on Exit button to leave this dialog.");
     line_.talk();
 }
@@ -146,7 +185,7 @@ void TForm12::BitBtn3Click() {
 }
 
 void TForm12::FormClose() {
-    if (line_.offhook()) BitBtn2Click();
+    if (line_.offhook()) hangup();
     line_.close();
 }
 

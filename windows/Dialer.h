@@ -1,11 +1,14 @@
 // The dialer, Form12: dials the number selected on the card through the modem, and hangs the
-// modem up once the user has picked up the handset.
+// modem up once the user has picked up the handset; or hands the number to the desktop's phone
+// application, which places the call.
 //
 //   Label2   the card's first line
 //   Edit1    the number, which the user may change before dialling
 //   Memo1    what to do next
-//   BitBtn1  Dial: opens the port (unless open) and sends the dial command
-//   BitBtn2  Talk: sends the hang-up command; the call goes on through the handset
+//   BitBtn1  Dial: opens the port (unless open) and sends the dial command; or hands the number
+//            to the phone as a tel: address
+//   BitBtn2  Talk: sends the hang-up command; the call goes on through the handset. With the
+//            phone, it closes the window
 //   BitBtn3  Exit
 //
 // The port stays open from Dial until the window closes; closing hangs up a modem that is
@@ -15,6 +18,7 @@
 #include <QDialog>
 #include <string>
 
+#include "deck/settings.h"
 #include "modem/dialline.h"
 
 class QLabel;
@@ -26,8 +30,9 @@ class TForm12 : public QDialog {
     Q_OBJECT
 
 public:
-    // The port is named by `commport` at each Dial.
-    explicit TForm12(const std::string& commport, QWidget* parent = nullptr);
+    // The port is named by `commport`, and the way of dialling by `dialthrough`, at each Dial.
+    TForm12(const std::string& commport, const deck::DialThrough& dialthrough,
+            QWidget* parent = nullptr);
 
     static constexpr int designwidth = 297;
     static constexpr int designheight = 228;
@@ -60,7 +65,10 @@ protected:
 
 private:
     void fitcardline();
+    void dialphone();
+    void hangup();  // Talk's steps with the modem
 
     const std::string& commport_;
+    const deck::DialThrough& dialthrough_;
     modem::DialLine line_;  // commhandle and offhook
 };

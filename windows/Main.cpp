@@ -5,12 +5,16 @@
 #include <QFile>
 #include <QFontDialog>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QToolButton>
 #include <cstdio>
+#include <functional>
 #include <utility>
 
+#include "platform/accessibility.h"
 #include "platform/cardeditor.h"
 #include "platform/dialogform.h"
 #include "platform/formactivation.h"
@@ -60,6 +64,21 @@ constexpr ButtonDesign buttondesigns[] = {
     {1, 40, 155, "Exit", "exit"},
 };
 
+// The key presses a widget gets, to `take` before the widget sees them; true takes a key.
+class KeyPresses : public QObject {
+public:
+    KeyPresses(QObject* parent, std::function<bool(QKeyEvent*)> take)
+        : QObject(parent), take_(std::move(take)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        return e->type() == QEvent::KeyPress && take_(static_cast<QKeyEvent*>(e));
+    }
+
+private:
+    std::function<bool(QKeyEvent*)> take_;
+};
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
@@ -70,6 +89,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     platform::sethelphandler([this](int topic) { help()->showtopic(topic); });
     buildcontrols();
     buildmenus();
+    setshortcuts();
     // The least the window is any use at: its menu bar whole, every letter of the strip whole,
     // and room on the card for a few lines above the strip.
     const QFontMetrics letters(TabSet1->font());
@@ -116,7 +136,8 @@ TForm5& TForm1::returnaddresswindow() {
 }
 
 TForm6& TForm1::importwindow() {
-    return madeonce(importwindow_, table, importreview(), this);
+    return madeonce(
+        importwindow_, table, importreview(), [this] { savedeck(); }, this);
 }
 
 TForm7& TForm1::importreview() {
@@ -124,11 +145,11 @@ TForm7& TForm1::importreview() {
 }
 
 TForm12& TForm1::dialer() {
-    return madeonce(dialer_, commport, this);
+    return madeonce(dialer_, commport, dialthrough, this);
 }
 
 TForm13& TForm1::modemsetup() {
-    return madeonce(modemsetup_, commport, this);
+    return madeonce(modemsetup_, commport, dialthrough, this);
 }
 
 TAboutBox1& TForm1::aboutbox() {
@@ -162,7 +183,8 @@ void TForm1::buildcontrols() {
     TabSet1->setObjectName("TabSet1");
     TabSet1->setShape(QTabBar::RoundedSouth);
     TabSet1->setequaltabs(true);
-    TabSet1->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, where the arrow keys pick a letter; a click leaves the keys in the card.
+    TabSet1->setFocusPolicy(Qt::TabFocus);
     TabSet1->setFont(platform::windowfont("Arial", 8, true));
     QPalette strip = TabSet1->palette();
     strip.setColor(QPalette::Window, QColor(0xAB, 0xAB, 0xAB));  // the application workspace
@@ -208,11 +230,21 @@ void TForm1::buildcontrols() {
         b->setIcon(platform::picture(d.picture));
         b->setIconSize(QSize(18, 18));
         b->setToolTip(d.hint);
+        b->setAccessibleName(d.hint);  // a picture alone says nothing to a screen reader
         b->setFocusPolicy(Qt::NoFocus);
         SpeedButton[static_cast<std::size_t>(d.number)] = b;
     }
 
+    // As a screen reader reads them: the count panel as the one statement it makes, the picture
+    // buttons as a tool bar; the card by its number, as showcard gives it.
+    platform::readasone(Panel3);
+    platform::readas(Panel1, QAccessible::ToolBar);
+    Panel1->setAccessibleName("Card commands");
+
     setFocusProxy(Memo1);
+    // Tab goes down the window from the card, then round to the tabs at its top.
+    setTabOrder(Memo1, TabSet1);
+    setTabOrder(TabSet1, notebooktabs());
     layoutcontrols();
 }
 
@@ -236,6 +268,61 @@ void TForm1::layoutcontrols() {
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     if (watched == centralWidget() && e->type() == QEvent::Resize) layoutcontrols();
     return QMainWindow::eventFilter(watched, e);
+}
+
+// The usual keys where the design gives none, shown in the menus; none is a key the card editor
+// edits with. The letter strip from the keyboard: Alt+Shift and a letter picks the letter's tab
+// as a click does, and F6 takes the keys to the strip and back to the card.
+void TForm1::setshortcuts() {
+    Search1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    FindNext1->setShortcut(QKeySequence(Qt::Key_F3));
+    Print1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    Add1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    List1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    for (int tab = 1; tab < deck::lettertabs; ++tab) {
+        auto* letter =
+            new QShortcut(QKeySequence(Qt::ALT | Qt::SHIFT | (Qt::Key_A + tab - 1)), this);
+        letter->setObjectName(QString("Letter%1").arg(QChar('A' + tab - 1)));
+        connect(letter, &QShortcut::activated, this, [this, tab] { TabSet1->requestchange(tab); });
+    }
+    auto* strip = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    strip->setObjectName("LetterStrip");
+    connect(strip, &QShortcut::activated, this, [this] {
+        if (TabSet1->hasFocus())
+            Memo1->setFocus(Qt::ShortcutFocusReason);
+        else
+            TabSet1->setFocus(Qt::ShortcutFocusReason);
+    });
+    TabSet1->installEventFilter(
+        new KeyPresses(TabSet1, [this](QKeyEvent* e) { return stripkey(e); }));
+}
+
+// On the letter strip the arrows go to the letter before or after; Home and End, "#" and a
+// letter go to theirs; Enter and Escape go back to the card.
+bool TForm1::stripkey(QKeyEvent* e) {
+    switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            Memo1->setFocus(Qt::OtherFocusReason);
+            return true;
+        case Qt::Key_Home:
+            TabSet1->requestchange(0);
+            return true;
+        case Qt::Key_End:
+            TabSet1->requestchange(deck::lettertabs - 1);
+            return true;
+        default:
+            break;
+    }
+    // Only "#" and the letters: Tab and Shift+Tab move on as anywhere else.
+    const QString text = e->text();
+    if (text.size() != 1 || e->modifiers() & ~Qt::ShiftModifier) return false;
+    const char16_t c = text[0].unicode();
+    if (c != u'#' && !(c >= u'A' && c <= u'Z') && !(c >= u'a' && c <= u'z')) return false;
+    TabSet1->requestchange(*deck::lettertab(static_cast<unsigned char>(c)));
+    return true;
 }
 
 void TForm1::buildmenus() {
@@ -270,6 +357,7 @@ void TForm1::buildmenus() {
     Abort1 = item(Cards1, "Abort1", "A&bort");
     Cards1->addSeparator();
     Search1 = item(Cards1, "Search1", "&Search ");
+    FindNext1 = item(Cards1, "FindNext1", "Find &Next");
     List1 = item(Cards1, "List1", "&List");
     Cards1->addSeparator();
     ImportMSCardFile1 = item(Cards1, "ImportMSCardFile1", "&Import MS Card File");
@@ -351,6 +439,7 @@ void TForm1::connecthandlers() {
     connect(PrintanEnvelope1, &QAction::triggered, this, &TForm1::PrintanEnvelope1Click);
     connect(ReturnAddress1, &QAction::triggered, this, &TForm1::ReturnAddress1Click);
     connect(Search1, &QAction::triggered, this, &TForm1::Search1Click);
+    connect(FindNext1, &QAction::triggered, this, &TForm1::FindNext1Click);
     connect(List1, &QAction::triggered, this, &TForm1::List1Click);
     connect(Setfont1, &QAction::triggered, this, &TForm1::Setfont1Click);
     connect(AlwaysonTop1, &QAction::triggered, this, &TForm1::AlwaysonTop1Click);

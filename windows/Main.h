@@ -28,8 +28,8 @@
 #include "print/listing.h"
 
 class QAction;
-class QFontDialog;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSessionManager;
@@ -37,6 +37,7 @@ class QToolButton;
 
 namespace platform {
 class CardEditor;
+class FontDialog;
 class GuardedTabBar;
 class HelpWindow;
 }  // namespace platform
@@ -81,6 +82,7 @@ public:
     bool alphaready = false;
     int pendingpage = -1;
     std::string commport = "COM1";
+    deck::DialThrough dialthrough = deck::DialThrough::modem;
     std::array<std::string, 4> returnaddress;
     deck::CardFont cardfont;
     bool ontop = false;  // the window stays above all others
@@ -128,6 +130,7 @@ public:
 
     // Search and card list.
     void Search1Click();
+    void FindNext1Click();
     void List1Click();
 
     // Card font, always on top, help, about.
@@ -186,6 +189,7 @@ public:
     QMenu* Cards1;
     QAction *Add1, *Delete1, *CompleteEntry1, *Abort1, *Search1, *List1, *ImportMSCardFile1,
         *ImportContacts1, *ExportCards1;
+    QAction* FindNext1;  // the search window's text again, from the card after the one shown
     QAction* Synchronize1;
     QMenu* Edit1;
     QAction *Cut1, *Copy1, *Paste1;
@@ -197,7 +201,7 @@ public:
     QMenu* Help1;
     QAction *Index1, *About1;
 
-    QFontDialog* FontDialog1 = nullptr;
+    platform::FontDialog* FontDialog1 = nullptr;
 
     // The help, a window of its own beside the card window, made when first asked for.
     platform::HelpWindow* help();
@@ -232,10 +236,14 @@ private:
     std::vector<QObject*> entrycontrols() const;
     void buildcontrols();
     void buildmenus();
+    void setshortcuts();
     void connecthandlers();
+    bool stripkey(QKeyEvent* e);
     void layoutcontrols();
+    void showplace();
     void navigate(deck::Move move);
     void setcountcaption(int numcards);
+    void readcount();
     bool commitedit();
     void completeentry();
     enum class Saving { asked, deactivation };

@@ -35,6 +35,15 @@ QString TForm1::firstline(int k, bool whole) const {
 
 void TForm1::setcountcaption(int numcards) {
     Label1->setText(QString("%1 cards").arg(numcards));
+    readcount();
+}
+
+// The count panel and the card, as a screen reader reads them.
+void TForm1::readcount() {
+    Panel3->setAccessibleName(
+        QString("%1, %2 %3").arg(Label1->text(), Label2->text(), Label3->text()));
+    Memo1->setAccessibleName(table.curcard == 0 ? QString("New card")
+                                                : QString("Card %1").arg(table.curcard));
 }
 
 void TForm1::showcard() {
@@ -42,6 +51,12 @@ void TForm1::showcard() {
         Memo1->setcardtext(table.card(table.curcard));
     else
         Memo1->clearcard();
+    showplace();
+}
+
+// The notebook's tabs and the number, around curcard: the part of showcard that leaves the
+// editor alone.
+void TForm1::showplace() {
     const int p = pendingpage != -1 ? pendingpage : notebooktabs()->currentIndex();
     pendingpage = -1;
     for (int i = 0; i < 4; ++i) {
@@ -51,8 +66,10 @@ void TForm1::showcard() {
             caption = QString("%1-").arg(b) + firstline(b, false);
         }
         notebooktabs()->setTabText(i, caption);
+        notebooktabs()->setAccessibleTabName(i, caption.isEmpty() ? "No card" : QString());
     }
     Label3->setText(QString::number(table.curcard));
+    readcount();
 }
 
 void TForm1::litealpha() {
@@ -152,6 +169,7 @@ void TForm1::Add1Click() {
     Memo1->clearcard();
     Memo1->setFocus();
     Label1->setText("New card");
+    readcount();
 }
 
 void TForm1::CompleteEntry1Click() {
@@ -234,6 +252,7 @@ std::vector<QObject*> TForm1::entrycontrols() const {
                                       Add1,
                                       Delete1,
                                       Search1,
+                                      FindNext1,
                                       List1,
                                       Print2->menuAction(),
                                       Dial1->menuAction(),
@@ -289,6 +308,10 @@ bool TForm1::commitedit() {
     table.insertcard();
     decksync().edited(before, table.card(table.curcard));
     table.deckchanged = true;
+    // The card may have moved in the order: its number, its neighbours and its letter follow
+    // it, whether or not the caller goes on to another card.
+    showplace();
+    litealpha();
     return true;
 }
 

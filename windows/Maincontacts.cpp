@@ -100,9 +100,11 @@ void TForm1::importcontacts(const QString& path) {
                    Buttons::ok, 0);
         return;
     }
-    offerforreview(this, table, importreview(), {name, "contacts file", "contact", "contacts"},
-                   static_cast<int>(cards.size()),
-                   [&](int k) { return reviewcard(cards[static_cast<std::size_t>(k - 1)]); });
+    offerforreview(
+        this, table, importreview(), {name, "contacts file", "contact", "contacts"},
+        static_cast<int>(cards.size()),
+        [&](int k) { return reviewcard(cards[static_cast<std::size_t>(k - 1)]); },
+        [this] { savedeck(); });
 }
 
 void TForm1::ExportCards1Click() {

@@ -1,13 +1,14 @@
 // The card window's smaller commands: the search window and the card list, the card font,
 // always on top, the help and the about box.
-#include <QFontDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QWindow>
 #include <cmath>
 
+#include "platform/accessibility.h"
 #include "platform/cardeditor.h"
+#include "platform/fontdialog.h"
 #include "platform/helpwindow.h"
 #include "windows/Aboutbox.h"
 #include "windows/Main.h"
@@ -30,6 +31,15 @@ void TForm1::Search1Click() {
     search.show();
     search.raise();
     search.activateWindow();
+}
+
+// With a text in the search window, its Find Next; without one, the window, to type it in.
+void TForm1::FindNext1Click() {
+    TForm4& search = searchwindow();
+    if (search.Edit1->text().isEmpty())
+        Search1Click();
+    else
+        search.BitBtn2Click();
 }
 
 void TForm1::List1Click() {
@@ -71,12 +81,12 @@ deck::CardFont cardfontof(const QFont& f, const deck::CardFont& before, int dpi)
 
 void TForm1::Setfont1Click() {
     if (!FontDialog1) {  // made when first asked for: it reads every font family there is
-        FontDialog1 = new QFontDialog(this);
+        FontDialog1 = new platform::FontDialog(this);
         FontDialog1->setObjectName("FontDialog1");
+        platform::namefontdialog(*FontDialog1);
     }
-    FontDialog1->setCurrentFont(Memo1->font());
-    if (FontDialog1->exec() == QDialog::Accepted) {
-        cardfont = cardfontof(FontDialog1->selectedFont(), cardfont, logicalDpiY());
+    if (const std::optional<QFont> chosen = FontDialog1->choose(Memo1->font())) {
+        cardfont = cardfontof(*chosen, cardfont, logicalDpiY());
         applycardfont();
     }
     writeinifile();

@@ -26,6 +26,7 @@ QString selectedcardtext(const platform::CardEditor& editor) {
 void TForm1::ModemSetup1Click() {
     TForm13& setup = modemsetup();
     setup.ComboBox1->setEditText(QString::fromStdString(commport));
+    setup.setdialthrough(dialthrough);
     setup.exec();
 }
 

@@ -72,6 +72,7 @@ void TForm1::FormCreate() {
                                                               {screen.width(), screen.height()});
     cardfont = settings.window.font;
     commport = settings.commport;
+    dialthrough = settings.dialthrough;
     returnaddress = settings.returnaddress;
     if (settings.writefailure) {
         iniwarned_ = true;
@@ -212,6 +213,13 @@ void TForm1::placewindow(const deck::StartupSettings& settings) {
 void TForm1::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     if (!placing_) return;
+    // Where the compositor places the window, nothing is waited for: the frame is the one the
+    // toolkit draws, known once the window is up, and the size is put right at once, before the
+    // compositor asks for the first picture.
+    if (!platform::canplacewindows()) {
+        QMetaObject::invokeMethod(this, &TForm1::settleplacement, Qt::QueuedConnection);
+        return;
+    }
     if (!measureframe_) {
         placing_ = false;
         return;
@@ -234,8 +242,9 @@ void TForm1::settleplacement() {
     const QRect frame = frameGeometry();
     if (frame.size() == size() || frame.size() == wantedframe_.size()) return;
     if (firstrun_) {  // the designed client area stays, in the frame this desktop draws
-        move(QGuiApplication::primaryScreen()->geometry().center() -
-             QPoint(frame.width() / 2, frame.height() / 2));
+        if (platform::canplacewindows())
+            move(QGuiApplication::primaryScreen()->geometry().center() -
+                 QPoint(frame.width() / 2, frame.height() / 2));
         storeframesize(frame.size());
         return;
     }
@@ -297,7 +306,9 @@ deck::WindowValues TForm1::windowvalues() const {
 void TForm1::writeinifile() {
     if (startingup) return;
     try {
-        deck::writeinifile(deck::settingspath(homedir), windowvalues(), table.curcard);
+        deck::writeinifile(
+            deck::settingspath(homedir), windowvalues(), table.curcard,
+            platform::canplacewindows() ? deck::Position::write : deck::Position::keep);
         iniwarned_ = false;
     } catch (const deck::ProfileWriteError& e) {
         settingswritefailed(e.what());

@@ -18,10 +18,12 @@ using platform::warningbox;
 
 }  // namespace
 
-TForm6::TForm6(deck::CardTable& table, TForm7& review, QWidget* parent)
+TForm6::TForm6(deck::CardTable& table, TForm7& review, std::function<void()> savedeck,
+               QWidget* parent)
     : platform::DialogForm(parent, "Form6", "Microsoft Card File Convert", QSize(427, 98)),
       table_(table),
-      review_(review) {
+      review_(review),
+      savedeck_(std::move(savedeck)) {
     Label1 = new QLabel("Name of Card File:", this);
     Label1->setObjectName("Label1");
     Label1->setGeometry(16, 10, 395, 20);
@@ -38,6 +40,7 @@ TForm6::TForm6(deck::CardTable& table, TForm7& review, QWidget* parent)
 
     connect(BitBtn1, &QPushButton::clicked, this, &TForm6::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    platform::helpkey(this, platform::importtopic);
 }
 
 // Each import starts in the name box, the name typed last selected, so that typing replaces it.
@@ -71,6 +74,7 @@ void TForm6::getcardfile() {
     }
     // Offered in index order; the file is closed when the reader goes.
     auto& reader = std::get<cardimport::CardfileReader>(opened);
-    offerforreview(this, table_, review_, {name, "card file", "card", "cards"}, reader.count(),
-                   [&](int k) { return reader.card(k); });
+    offerforreview(
+        this, table_, review_, {name, "card file", "card", "cards"}, reader.count(),
+        [&](int k) { return reader.card(k); }, savedeck_);
 }

@@ -1,8 +1,8 @@
 #include "windows/PrintLab.h"
 
 #include <QCheckBox>
-#include <QFontDialog>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -12,7 +12,9 @@
 #include <QTextCursor>
 
 #include "deck/codepage.h"
+#include "platform/accessibility.h"
 #include "platform/dialogform.h"
+#include "platform/fontdialog.h"
 #include "platform/printer.h"
 #include "platform/printjob.h"
 #include "platform/warningbox.h"
@@ -57,6 +59,9 @@ void TForm3::buildcontrols() {
     Memo1->setObjectName("Memo1");
     Memo1->setGeometry(8, 16, 217, 169);
     Memo1->setFont(platform::windowfont("Arial", 12));
+    // Tab goes on to the next control; Ctrl+Tab puts a TAB into the address.
+    Memo1->setTabChangesFocus(true);
+    Memo1->installEventFilter(this);
     QPalette black = Memo1->palette();
     black.setColor(QPalette::Text, Qt::black);
     Memo1->setPalette(black);
@@ -70,26 +75,34 @@ void TForm3::buildcontrols() {
         c->setGeometry(x, y, width, height);
         return c;
     };
-    RadioButton1 = control(new QRadioButton("Envelope", GroupBox1), "RadioButton1", 16, 24, 70, 17);
-    RadioButton2 = control(new QRadioButton("1\" x 2.63\" (Avery 5260)", GroupBox1), "RadioButton2",
-                           16, 48, 170, 17);
-    RadioButton3 = control(new QRadioButton("1.33\" x 4\" (Avery 5262)", GroupBox1), "RadioButton3",
-                           16, 72, 170, 17);
-    CheckBox1 = control(new QCheckBox("Return Address", GroupBox1), "CheckBox1", 88, 24, 101, 17);
+    // Each choice has its access key: the last digit tells the two sheets apart.
+    RadioButton1 =
+        control(new QRadioButton("&Envelope", GroupBox1), "RadioButton1", 16, 24, 70, 17);
+    RadioButton2 = control(new QRadioButton("1\" x 2.63\" (Avery 526&0)", GroupBox1),
+                           "RadioButton2", 16, 48, 170, 17);
+    RadioButton3 = control(new QRadioButton("1.33\" x 4\" (Avery 526&2)", GroupBox1),
+                           "RadioButton3", 16, 72, 170, 17);
+    CheckBox1 = control(new QCheckBox("Re&turn Address", GroupBox1), "CheckBox1", 88, 24, 101, 17);
 
     GroupBox2 = new QGroupBox("Label", this);
     GroupBox2->setObjectName("GroupBox2");
     GroupBox2->setGeometry(232, 120, 193, 65);
-    Label1 = control(new QLabel("Row", GroupBox2), "Label1", 16, 24, 28, 16);
+    Label1 = control(new QLabel("&Row", GroupBox2), "Label1", 16, 24, 28, 16);
     Edit1 = control(new QLineEdit("1", GroupBox2), "Edit1", 48, 20, 33, 22);
     ScrollBar1 = control(new QScrollBar(Qt::Horizontal, GroupBox2), "ScrollBar1", 43, 45, 41, 13);
-    Label2 = control(new QLabel("Column", GroupBox2), "Label2", 96, 24, 40, 16);
+    Label2 = control(new QLabel("C&olumn", GroupBox2), "Label2", 96, 24, 40, 16);
     Edit2 = control(new QLineEdit("1", GroupBox2), "Edit2", 136, 20, 33, 22);
     ScrollBar2 = control(new QScrollBar(Qt::Horizontal, GroupBox2), "ScrollBar2", 132, 45, 41, 13);
+    Label1->setBuddy(Edit1);
+    Label2->setBuddy(Edit2);
+    // The keys step a scroll bar from its box (Up and Down), so the bars take no Tab stop.
     for (QScrollBar* s : {ScrollBar1, ScrollBar2}) {
         s->setRange(0, 100);
         s->setValue(0);
+        s->setFocusPolicy(Qt::NoFocus);
     }
+    Edit1->installEventFilter(this);
+    Edit2->installEventFilter(this);
 
     auto button = [&](const char* name, const char* caption, int x) {
         auto* b = control(new QPushButton(caption, this), name, x, 200, 75, 25);
@@ -101,9 +114,20 @@ void TForm3::buildcontrols() {
     BitBtn3 = button("BitBtn3", "&Print", 220);
     BitBtn4 = button("BitBtn4", "&Cancel", 308);
 
-    FontDialog1 = new QFontDialog(this);
+    FontDialog1 = new platform::FontDialog(this);
     FontDialog1->setObjectName("FontDialog1");
     FontDialog1->setOption(QFontDialog::DontUseNativeDialog);
+    platform::enterpressesfocusedbutton(*this);
+    platform::helpkey(this, 19);
+
+    // What a screen reader calls the fields: the address box has no label, and the row's and
+    // column's field and arrows stand beside theirs.
+    Memo1->setAccessibleName("Address");
+    Edit1->setAccessibleName("Row");
+    ScrollBar1->setAccessibleName("Row");
+    Edit2->setAccessibleName("Column");
+    ScrollBar2->setAccessibleName("Column");
+    platform::namefontdialog(*FontDialog1);
 }
 
 void TForm3::connecthandlers() {
@@ -123,6 +147,23 @@ void TForm3::connecthandlers() {
     connect(BitBtn2, &QPushButton::clicked, this, &TForm3::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TForm3::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, &TForm3::BitBtn4Click);
+}
+
+bool TForm3::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, e);
+    const auto* key = static_cast<QKeyEvent*>(e);
+    if (watched == Memo1 && key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+        Memo1->insertPlainText(QStringLiteral("\t"));
+        return true;
+    }
+    QScrollBar* bar = watched == Edit1 ? ScrollBar1 : watched == Edit2 ? ScrollBar2 : nullptr;
+    if (bar && key->modifiers() == Qt::NoModifier &&
+        (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+        bar->triggerAction(key->key() == Qt::Key_Up ? QAbstractSlider::SliderSingleStepAdd
+                                                    : QAbstractSlider::SliderSingleStepSub);
+        return true;
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void TForm3::selectstock(print::Stock stock) {
@@ -194,8 +235,7 @@ void TForm3::ScrollBar2Change(int position) {
 // OK or Cancel, the address box shows the print font's name and style (its own size stays);
 // the printer takes the name and size.
 void TForm3::BitBtn1Click() {
-    FontDialog1->setCurrentFont(font_);
-    if (FontDialog1->exec() == QDialog::Accepted) font_ = FontDialog1->selectedFont();
+    if (const std::optional<QFont> chosen = FontDialog1->choose(font_)) font_ = *chosen;
     QFont boxfont = Memo1->font();
     boxfont.setFamily(font_.family());
     boxfont.setBold(font_.bold());

@@ -1,11 +1,13 @@
 // The label and envelope window, Form3: one address printed on an envelope, with the return
 // address at its top left if asked, or on one label of an Avery 5260 or 5262 sheet.
 //
-//   Memo1         the address to print; a selection in it prints alone
+//   Memo1         the address to print; a selection in it prints alone; Tab leaves it, Ctrl+Tab
+//                 types a TAB
 //   GroupBox1     the stock: RadioButton1 envelope, RadioButton2 Avery 5260, RadioButton3
 //                 Avery 5262; CheckBox1 prints the return address on an envelope
 //   GroupBox2     the label's place on the sheet: Edit1 row (1 at the top), Edit2 column (1 at
-//                 the left); ScrollBar1 and ScrollBar2 only write into them
+//                 the left); ScrollBar1 and ScrollBar2 only write into them, and Up and Down in
+//                 a box step its bar
 //   BitBtn1       Font: the print font, whose name and size print (always regular)
 //   BitBtn2       Setup: the printer setup
 //   BitBtn3       Print: prints and stays open
@@ -23,7 +25,6 @@
 #include "print/labels.h"
 
 class QCheckBox;
-class QFontDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -32,6 +33,9 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 
+namespace platform {
+class FontDialog;
+}
 namespace print {
 class Canvas;
 }
@@ -79,10 +83,11 @@ public:
     QPushButton* BitBtn2;
     QPushButton* BitBtn3;
     QPushButton* BitBtn4;
-    QFontDialog* FontDialog1;
+    platform::FontDialog* FontDialog1;
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildcontrols();

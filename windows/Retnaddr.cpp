@@ -12,11 +12,9 @@
 #include "platform/warningbox.h"
 
 TForm5::TForm5(std::array<std::string, 4>& returnaddress, std::string settingspath, QWidget* parent)
-    : QDialog(parent), returnaddress_(returnaddress), settingspath_(std::move(settingspath)) {
-    setObjectName("Form5");
-    setWindowTitle("Enter Return Address");
-    platform::dialogframe(*this);
-    setFixedSize(350, 198);
+    : platform::DialogForm(parent, "Form5", "Enter Return Address", QSize(350, 198)),
+      returnaddress_(returnaddress),
+      settingspath_(std::move(settingspath)) {
     setFont(platform::windowfont("System", 13));
     const QFont boxfont = platform::windowfont("Arial", 13, true);
 
@@ -52,18 +50,23 @@ TForm5::TForm5(std::array<std::string, 4>& returnaddress, std::string settingspa
     SpeedButton1->setGeometry(312, 24, 25, 25);
     SpeedButton1->setIcon(platform::picture("exit"));
     SpeedButton1->setIconSize(QSize(18, 18));
+    SpeedButton1->setText("E&xit");  // shown as the picture alone; gives the access key
     SpeedButton1->setToolTip("Exit");
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    SpeedButton1->setFocusPolicy(Qt::TabFocus);
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm5::SpeedButton1Click);
+    platform::enterpressesfocusedbutton(*this);
+    platform::helpkey(this, platform::returnaddresstopic);
+    // The picture button by its hint, the box by what it holds.
+    SpeedButton1->setAccessibleName("Exit");
+    Memo2->setAccessibleName("Return address");
 }
 
 // The window is loaded each time it is shown, not when the focus comes back from a box of its
 // own: an error box over it must not undo what the user typed.
 void TForm5::showEvent(QShowEvent* e) {
-    platform::centreonscreen(*this);
     FormActivate();
-    QDialog::showEvent(e);
+    platform::DialogForm::showEvent(e);
 }
 
 void TForm5::FormActivate() {

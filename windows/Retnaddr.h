@@ -2,19 +2,23 @@
 //
 //   Memo1         the instructions, fixed
 //   Memo2         the return address being edited; a line the box wraps counts as two
-//   SpeedButton1  Exit: keeps the first four lines shown and writes them to the settings file
+//   SpeedButton1  Exit: keeps the first four lines shown and writes them to the settings file;
+//                 Tab from the lines reaches it, Enter or Space presses it, and Alt+X presses it
+//                 from anywhere in the window
 //
-// Closing the window any other way keeps the lines as they were; the next showing reloads them.
+// Closing the window with its close box keeps the lines as they were; the next showing reloads
+// them. Escape closes nothing, so that no key drops what was typed.
 #pragma once
 
-#include <QDialog>
 #include <array>
 #include <string>
+
+#include "platform/dialogform.h"
 
 class QPlainTextEdit;
 class QToolButton;
 
-class TForm5 : public QDialog {
+class TForm5 : public platform::DialogForm {
     Q_OBJECT
 
 public:

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextCursor>
 
 #include "deck/cardsearch.h"
@@ -35,6 +36,8 @@ std::optional<std::string> cardbytes(const QString& typed) {
 TForm4::TForm4(TForm1& main) : QDialog(&main), main_(main) {
     setObjectName("Form4");
     platform::dialogframe(*this);
+    // Above every other window, another program's too, while the user goes on working.
+    setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowTitle("Search for:");
     setFixedSize(351, 88);
     setFont(platform::windowfont("MS Sans Serif", 11));
@@ -72,6 +75,10 @@ TForm4::TForm4(TForm1& main) : QDialog(&main), main_(main) {
     connect(BitBtn2, &QPushButton::clicked, this, &TForm4::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TForm4::BitBtn3Click);
     platform::helpkey(this, 6);
+    Edit1->setAccessibleName("Data to search for");  // the label above it
+    // F3 is Find Next here as in the card window.
+    connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, this,
+            &TForm4::BitBtn2Click);
 }
 
 // Over the lower part of the card window, where the card window stands when the search window

@@ -7,6 +7,7 @@
 
 CardNotebook::CardNotebook(int pages, QWidget* parent)
     : QWidget(parent), tabs_(new platform::GuardedTabBar(this)) {
+    tabs_->setObjectName("NotebookTabs");
     tabs_->setDrawBase(false);
     tabs_->setequaltabs(true);
     tabs_->setwrappingkeys(true);

@@ -1,6 +1,8 @@
 // The one way an import's cards reach the deck, for a Cardfile file and a contacts file alike:
 // each card in turn in the review window, Form7, as many as the deck has room for (the user
-// hears first of any left out), and at the end a word on the cards that could not be read.
+// hears first of any left out), until Add All takes the rest or Stop leaves it out. When the
+// import ends, a deck it changed is saved, and the user hears what Add All or Stop did and of
+// the cards that could not be read.
 #pragma once
 
 #include <QString>
@@ -22,7 +24,9 @@ struct ImportWords {
     QString many;      // "cards", "contacts"
 };
 
-// Offers cards 1 to `count` of the file, `card(k)` giving card k.
+// Offers cards 1 to `count` of the file, `card(k)` giving card k; `savedeck` saves as a stored
+// edit does.
 void offerforreview(QWidget* parent, deck::CardTable& table, TForm7& review,
                     const ImportWords& words, int count,
-                    const std::function<cardimport::CardResult(int)>& card);
+                    const std::function<cardimport::CardResult(int)>& card,
+                    const std::function<void()>& savedeck);

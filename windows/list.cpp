@@ -39,14 +39,16 @@ TForm2::TForm2(TForm1& main) : QDialog(&main), main_(main) {
     SpeedButton1->setIcon(platform::picture("exit"));
     SpeedButton1->setIconSize(QSize(18, 18));
     SpeedButton1->setAccessibleName("Back to the card");
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    SpeedButton1->setFocusPolicy(Qt::TabFocus);
 
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TForm2::ListBox1Click);
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm2::SpeedButton1Click);
     // Enter or a double click on a line goes back to the card with it, as the door does.
     connect(ListBox1, &QListWidget::activated, this, &TForm2::SpeedButton1Click);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TForm2::focuswindowchanged);
+    platform::enterpressesfocusedbutton(*this);
     platform::helpkey(this, 6);
+    ListBox1->setAccessibleName("List of All Cards");  // the label above it
 }
 
 void TForm2::showEvent(QShowEvent* e) {

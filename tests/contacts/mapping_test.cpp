@@ -8,6 +8,7 @@
 #include "contacts/cardcontact.h"
 #include "contacts/cardscan.h"
 #include "contacts/contactsfile.h"
+#include "deck/cardlength.h"
 #include "deck/cardtable.h"
 #include "tests/support/realdeck.h"
 
@@ -272,6 +273,15 @@ TEST(ContactToCard, WhatACardCannotHoldIsTold) {
     card = cardofcontact(fits);
     EXPECT_FALSE(card->cut);
     EXPECT_EQ(card->text.size(), cardlength + 2);
+
+    // A card exported as it was stored, lone line ends and all (a Cardfile import keeps them),
+    // is cut as the editor counts it, a lone LF being a break of two characters.
+    std::string lonelfs;
+    for (int i = 0; i < 240; ++i) lonelfs += "a\n";
+    std::string stored = lonelfs + "\r\n";
+    EXPECT_TRUE(cuttofit(stored));
+    EXPECT_EQ(stored, lonelfs.substr(0, 2 * 165) + "\r\n");
+    EXPECT_LE(deck::editorlength(stored), cardlength + 2);
 }
 
 // The deck as a file of each type, read back as an import reads it.

@@ -98,7 +98,7 @@ TEST_F(Settings, LaterRunReadsEveryKey) {
               "[Font]\nColor=255\nHeight=-99\nName=Courier New\nPitch=fpfixed\nSize=12\n"
               "Style1=fsbold\nStyle2=\nStyle3=fsunderline\nStyle4=FSSTRIKEOUT\n"
               "[Params]\nLastCard=3\n"
-              "[Comm Port]\nPort=/dev/ttyUSB0\n"
+              "[Comm Port]\nPort=/dev/ttyUSB0\nDial=Phone\n"
               "[Return Address]\nLine 1=Jo Bloggs\nLine 2=1 High St\nLine 3=Leeds\nLine 4=LS1\n");
     const auto s = read();
     EXPECT_FALSE(s.firstrun);
@@ -118,6 +118,7 @@ TEST_F(Settings, LaterRunReadsEveryKey) {
     EXPECT_FALSE(f.strikeout);
     EXPECT_EQ(s.lastcard, 3);
     EXPECT_EQ(s.commport, "/dev/ttyUSB0");
+    EXPECT_EQ(s.dialthrough, deck::DialThrough::phone);
     EXPECT_EQ(s.returnaddress,
               (std::array<std::string, 4>{"Jo Bloggs", "1 High St", "Leeds", "LS1"}));
     EXPECT_FALSE(s.writefailure);
@@ -165,6 +166,25 @@ TEST_F(Settings, PortIsKeptWhole) {
     }
 }
 
+// A file from before the choice, and one edited by hand, dial through the modem unless they
+// plainly say Phone.
+TEST_F(Settings, DialThroughIsTheModemUnlessItSaysPhone) {
+    using deck::DialThrough;
+    const std::pair<const char*, DialThrough> cases[] = {
+        {"", DialThrough::modem},
+        {"Dial=Modem\n", DialThrough::modem},
+        {"Dial=Phone\n", DialThrough::phone},
+        {"dial = phone \n", DialThrough::phone},
+        {"Dial=\n", DialThrough::modem},
+        {"Dial=Phones\n", DialThrough::modem},
+        {"Dial=1\n", DialThrough::modem},
+    };
+    for (const auto& [line, through] : cases) {
+        writefile(path, std::string("[Position]\nTop=1\n[Comm Port]\nPort=COM2\n") + line);
+        EXPECT_EQ(read().dialthrough, through) << line;
+    }
+}
+
 TEST_F(Settings, WriteInifileWritesWindowFontAndCard) {
     WindowValues values{-3, 20, 400, 500, {}};
     values.font.name = "DejaVu Sans Mono";
@@ -197,6 +217,21 @@ TEST_F(Settings, WriteInifileWritesWindowFontAndCard) {
     EXPECT_TRUE(s.window.font.bold && s.window.font.italic && s.window.font.underline &&
                 s.window.font.strikeout);
     EXPECT_EQ(s.lastcard, 4);
+}
+
+// Where the desktop places the window, the stored position is left in the file as it stands,
+// even where it is no number; a file without one gets none.
+TEST_F(Settings, WriteInifileCanKeepThePosition) {
+    const WindowValues values{-3, 20, 400, 500, {}};
+    writefile(path, "[Position]\nTop=120\nLeft= abc \nHeight=1\nWidth=2\n");
+    deck::writeinifile(path, values, 2, deck::Position::keep);
+    EXPECT_TRUE(readfile(path).starts_with(
+        "[Position]\nTop=120\nLeft= abc \nHeight=400\nWidth=500\n\n[Font]\n"))
+        << readfile(path);
+    writefile(path, "[Params]\nLastCard=1\n");
+    deck::writeinifile(path, values, 2, deck::Position::keep);
+    EXPECT_EQ(readfile(path).find("Top="), std::string::npos);
+    EXPECT_EQ(readfile(path).find("Left="), std::string::npos);
 }
 
 // What happened to the files of a directory while it was watched.
@@ -258,11 +293,11 @@ TEST_F(Settings, WriteInifileReadsOnceAndReplacesTheFileOnce) {
 TEST_F(Settings, SingleWritersChangeOnlyTheirKeys) {
     read();
     deck::writelastcard(path, 7);
-    deck::writeport(path, "/dev/ttyACM0");
+    deck::writeport(path, "/dev/ttyACM0", deck::DialThrough::phone);
     deck::writereturnaddress(path, {"Jo", "", "Leeds", "LS1 1AA"});
     std::string expected(firstrunfile);
     expected.replace(expected.find("LastCard=1"), 10, "LastCard=7");
-    expected.replace(expected.find("Port=COM1"), 9, "Port=/dev/ttyACM0");
+    expected.replace(expected.find("Port=COM1"), 9, "Port=/dev/ttyACM0\nDial=Phone");
     expected += "\n[Return Address]\nLine 1=Jo\nLine 2=\nLine 3=Leeds\nLine 4=LS1 1AA\n";
     EXPECT_EQ(readfile(path), expected);
 }
@@ -286,7 +321,7 @@ TEST_F(Settings, WritersRaiseWhenRefused) {
     const std::function<void()> writers[] = {
         [&] { deck::writeinifile(path, designed, 1); },
         [&] { deck::writelastcard(path, 1); },
-        [&] { deck::writeport(path, "COM2"); },
+        [&] { deck::writeport(path, "COM2", deck::DialThrough::modem); },
         [&] { deck::writereturnaddress(path, {}); },
     };
     for (const auto& write : writers) EXPECT_THROW(write(), deck::ProfileWriteError);

@@ -14,44 +14,15 @@
 #include "platform/cardeditor.h"
 #include "platform/helpwindow.h"
 #include "platform/warningbox.h"
+#include "tests/desktop/framing.h"
 #include "tests/windows/cardwindow.h"
+#include "tests/windows/firstpaint.h"
 #include "windows/Aboutbox.h"
 #include "windows/Search.h"
 #include "windows/list.h"
 
 namespace {
 
-// The card window's place and size when the first of its widgets is painted.
-class FirstPaint : public QObject {
-public:
-    FirstPaint() { qApp->installEventFilter(this); }
-    ~FirstPaint() override { qApp->removeEventFilter(this); }
-
-    bool painted = false;
-    QRect geometry;  // the client area, on the screen
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Paint && !painted) {
-            auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget && widget->window()->objectName() == "Form1") {
-                painted = true;
-                geometry = widget->window()->geometry();
-            }
-        }
-        return false;
-    }
-};
-
-// The window manager has drawn its frame round the window.
-bool framed(const QWidget& window) {
-    return window.frameGeometry().size() != window.size();
-}
-
-// Long enough for the window manager to have done whatever it does with a new window.
-void letthedesktopsettle() {
-    QTest::qWait(300);
-}
 
 std::string inifor(int top, int left, int height, int width) {
     return "[Position]\nTop=" + std::to_string(top) + "\nLeft=" + std::to_string(left) +

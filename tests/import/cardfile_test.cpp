@@ -1,5 +1,7 @@
 #include "import/cardfile.h"
 
+#include "deck/cardlength.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -171,6 +173,35 @@ TEST_F(CardfileTest, TooLongATextIsCutToACard) {
     EXPECT_TRUE(split.cut);
 }
 
+// The card editor makes each lone CR or LF a line break of two characters: a card is cut
+// to what the editor holds, not to its bytes, so that Add takes every card cut to fit.
+TEST_F(CardfileTest, CutIsMeasuredAsTheEditorHoldsTheText) {
+    std::string lonecr(485, 'c');
+    lonecr[100] = '\r';
+    std::string lonelfs;
+    for (int i = 0; i < 240; ++i) lonelfs += "a\n";
+    const std::vector<FileCard> cards = {{"Lone CR", mgcdata(lonecr)},
+                                         {"LF", mgcdata(lonelfs)},
+                                         {"Fits", mgcdata(lonecr.substr(0, 483))}};
+    CardfileReader r = read(cardfile("MGC", cards));
+    struct Case {
+        std::string text;
+        bool cut;
+    } cases[] = {
+        // "Lone CR", two line breaks, and 484 characters: the CR counts two
+        {"Lone CR\r\n\r\n" + lonecr.substr(0, 483) + "\r\n", true},
+        // "LF" and two line breaks leave 489 characters: 163 of the three-character "a\n"
+        {"LF\r\n\r\n" + lonelfs.substr(0, 2 * 163) + "\r\n", true},
+        {"Fits\r\n\r\n" + lonecr.substr(0, 483) + "\r\n", false},
+    };
+    for (int k = 1; k <= 3; ++k) {
+        const ImportedCard c = cardof(r, k);
+        EXPECT_EQ(c.text, cases[k - 1].text) << "card " << k;
+        EXPECT_EQ(c.cut, cases[k - 1].cut) << "card " << k;
+        EXPECT_LE(deck::editorlength(c.text), CardfileReader::maxtext) << "card " << k;
+    }
+}
+
 TEST_F(CardfileTest, ObjectsOfEveryKindArePassedOver) {
     const std::string dib(40, '\x11');
     struct Case {
@@ -310,6 +341,20 @@ TEST_F(CardfileTest, DataRunningIntoTheNextCardsMakeTheirCardUnreadable) {
     CardfileReader same = read(cardfile("MGC", cards), "same.crd");
     EXPECT_EQ(textof(same, 1), "One\r\n\r\nshared\r\n");
     EXPECT_EQ(textof(same, 2), "Two\r\n\r\nshared\r\n");
+}
+
+// A damaged entry's offset (into the index, past the end, or too near the end for the two
+// lengths a card starts with) is no card's start, and cuts no other card short.
+TEST_F(CardfileTest, OffsetsThatCannotBeACardsBoundNoOtherCard) {
+    std::vector<FileCard> cards = {
+        {"Intact", mgcdata("all of its text")}, {"Damaged", "", 0}, {"Last", mgcdata("x")}};
+    const std::uint32_t size = static_cast<std::uint32_t>(cardfile("MGC", cards).size());
+    for (const std::uint32_t offset : {size - 1, size - 3, 5u + 52 + 10, size + 100}) {
+        cards[1].offset = offset;
+        CardfileReader r = read(cardfile("MGC", cards));
+        EXPECT_EQ(textof(r, 1), "Intact\r\n\r\nall of its text\r\n") << "offset " << offset;
+        EXPECT_EQ(textof(r, 3), "Last\r\n\r\nx\r\n") << "offset " << offset;
+    }
 }
 
 TEST_F(CardfileTest, OpensOnlyARegularFileByItsNameAsTyped) {

@@ -6,7 +6,11 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "deck/cardlength.h"
+#include "deck/cardtable.h"
+#include "deck/deckfile.h"
 #include "platform/helpwindow.h"
+#include "platform/warningbox.h"
 
 using platform::HelpWindow;
 
@@ -29,7 +33,8 @@ class HelpWindowTest : public QObject {
 private slots:
     void everytopichasitsplace() {
         HelpWindow help;  // loads the pages
-        for (int topic : {1, 6, 13, 14, 15, 16, 17, 18, 19, 20}) {
+        for (int topic : {1, 6, 13, 14, 15, 16, 17, 18, 19, 20, platform::importtopic,
+                          platform::returnaddresstopic}) {
             const QUrl url = HelpWindow::topicurl(topic);
             QVERIFY2(url != HelpWindow::contentsurl(), qPrintable(QString::number(topic)));
             QCOMPARE(url.fragment(), QString("topic%1").arg(topic));
@@ -57,6 +62,41 @@ private slots:
                              qPrintable(name + " -> " + target.toString()));
             }
         }
+    }
+
+    // The pages give the program's own figures and names where they tell its limits, and none
+    // it does not have.
+    void pagessaywhattheprogramdoes_data() {
+        QTest::addColumn<int>("topic");
+        QTest::addColumn<QStringList>("says");
+        QTest::addColumn<QStringList>("never");
+        const QString cards = QString::number(deck::maxcards);
+        QTest::newRow("deck size")
+            << 16 << QStringList{cards + " cards", "fills the deck"} << QStringList{"1200"};
+        QTest::newRow("damaged deck") << 13 << QStringList{QString(deck::damagedprefix).chopped(1)}
+                                      << QStringList{"keeps the damaged file as vellumar.bak"};
+        QTest::newRow("moving") << 1 << QStringList{"six cards or more", "five or more"}
+                                << QStringList{};
+        QTest::newRow("import") << platform::importtopic
+                                << QStringList{"Add All", "Stop", cards + " cards",
+                                               QString::number(deck::maxcardlength)}
+                                << QStringList{"1200"};
+        QTest::newRow("return address")
+            << platform::returnaddresstopic << QStringList{"Alt+X", "four lines"} << QStringList{};
+        QTest::newRow("typed address")
+            << 19 << QStringList{"Print a Label", "Print an Envelope", "Ctrl+Tab"} << QStringList{};
+    }
+
+    void pagessaywhattheprogramdoes() {
+        QFETCH(int, topic);
+        QFETCH(QStringList, says);
+        QFETCH(QStringList, never);
+        HelpWindow help;
+        help.showtopic(topic);
+        const QString text = help.browser()->toPlainText().simplified();
+        help.close();
+        for (const QString& s : says) QVERIFY2(text.contains(s), qPrintable(s));
+        for (const QString& s : never) QVERIFY2(!text.contains(s), qPrintable(s));
     }
 
     void contentsbackandforward() {

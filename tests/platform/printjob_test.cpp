@@ -66,7 +66,6 @@ private slots:
     void textsLandWhereTheCanvasPutsThem() {
         testsupport::ScratchDir dir;
         testsupport::printtopdf(dir / "job.pdf");
-        double tabstop = 0;
         {
             platform::PrintJob job("Vellumar Print", nullptr, dir.path());
             print::Canvas& c = job.canvas();
@@ -83,7 +82,6 @@ private slots:
             c.setfontheight(50);
             const QFontMetricsF m(job.painter().font(), &platform::Printer());
             QVERIFY(std::abs(m.ascent() + m.descent() - 50) < 0.5);
-            tabstop = 8 * m.averageCharWidth();
             c.drawtext({225, 225, 1950, 425},
                        "Smith & Jones\r\n\tMain\r\nthree\n\rfour\r\nfive is below\r\n");
             c.newpage();
@@ -116,8 +114,9 @@ private slots:
         QVERIFY(std::abs(smith->ymax - smith->ymin - 50 * pointsperpixel) < 1.5);
         const auto* main = p.find("Main");
         QVERIFY(main);
-        QVERIFY(tabstop > 100 && tabstop < 250);  // eight average characters, not inches
-        QVERIFY(near(main->xmin, (225 + tabstop) * pointsperpixel));
+        // Eight average characters of Arial: in a cell of 50 pixels its em is 50 * 2048 / 2288
+        // pixels and its average character 904 / 2048 of that, 20 pixels.
+        QVERIFY(near(main->xmin, (225 + 8 * 20) * pointsperpixel));
         QVERIFY(near(main->ymin, 275 * pointsperpixel));
         QVERIFY(near(p.find("three")->ymin, 325 * pointsperpixel));
         QVERIFY(near(p.find("four")->ymin, 375 * pointsperpixel));  // LF CR is one break

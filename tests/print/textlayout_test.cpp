@@ -58,4 +58,17 @@ TEST(TextLayout, MeasuresEachCharacterByItsOwnWidth) {
     EXPECT_EQ(print::layouttext("ii ii", 100, 80, w), (std::vector<TextRun>{{0, 0, "ii ii"}}));
 }
 
+// The weights of the classic text metric: "e" 100 and the blank 166 in a thousand, and so on.
+TEST(TextLayout, AverageCharacterWidthWeighsTheLettersAndTheBlank) {
+    EXPECT_EQ(print::averagecharwidth(tenwide()), 10);
+    print::CharWidths only{};
+    only['e'] = 1000;
+    EXPECT_EQ(print::averagecharwidth(only), 100);
+    only['e'] = 0;
+    only[' '] = 1000;
+    EXPECT_EQ(print::averagecharwidth(only), 166);
+    only['A'] = only['W'] = 5000;  // capitals and the rest do not count
+    EXPECT_EQ(print::averagecharwidth(only), 166);
+}
+
 }  // namespace

@@ -57,7 +57,7 @@ TForm1& CardWindow::create() {
 TForm1& CardWindow::open() {
     if (!create().started()) throw std::runtime_error("the window refused to start");
     form_->show();
-    if (!QTest::qWaitForWindowActive(form_.get()) ||
+    if (!waitforwindow(form_.get()) ||
         !QTest::qWaitFor([this] { return form_->settled(); }))
         throw std::runtime_error("the window did not open");
     QCoreApplication::processEvents();
@@ -133,7 +133,7 @@ bool closepopup(QWidget& window, QWidget* popup, Qt::Key key) {
     const QWindow* focus = QGuiApplication::focusWindow();
     if (!focus || !focus->isVisible()) {
         window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window)) return false;
+        if (!waitforwindow(&window)) return false;
     }
     QCoreApplication::processEvents();
     return closed;

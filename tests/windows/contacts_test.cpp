@@ -60,9 +60,9 @@ std::string crlf(std::initializer_list<const char*> lines) {
     return s;
 }
 
-const QString picturenote = "The picture on this card was not imported, only its text.";
-const QString replacednote = "Characters that Windows-1252 does not have came in as \"?\".";
-const QString cutnote = "This card was longer than a card can hold and was cut to fit.";
+const QString picturenote = "Its picture was not imported.";
+const QString replacednote = "Some characters came in as \"?\".";
+const QString cutnote = "It was cut to fit a card.";
 
 }  // namespace
 
@@ -98,7 +98,7 @@ private slots:
                    " HBwgJC4nICIsIxwcKDcpLDAxNDQ0Hyc5PTgyPC4zNDL/wAALCAABAAEBAREA/8QAFAAB",
                    "END:VCARD"}),
              {"Dale, Chris\r\nA note folded over two lines ?\r\n"},
-             {"Card 1 of 1.\n\n" + picturenote + "\n\n" + replacednote}},
+             {"Card 1 of 1.\n\n" + picturenote + "\n" + replacednote}},
             {"server.vcf",
              "BEGIN:VCARD\nVERSION:4.0\nFN:Eve Ng\nTEL;VALUE=uri;TYPE=work:tel:+1-555-0103;ext=5\n"
              "EMAIL:eve@example.org\nNOTE:" + std::string(600, 'n') + "\nEND:VCARD\n",

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -154,7 +155,8 @@ private slots:
         driver.then<QFontDialog>([&](QFontDialog& window) {
             auto* dialog = &window;
             fontdialog = true;
-            QCOMPARE(dialog->currentFont().family(), before.family());
+            // The card's font as the desktop draws it.
+            QCOMPARE(dialog->currentFont().family(), QFontInfo(before).family());
             if (accept) {
                 QFont chosen("Liberation Serif");
                 chosen.setPointSize(14);

@@ -119,11 +119,12 @@ private slots:
         QCOMPARE(f.Label1->text(), "4 cards");
         QCOMPARE(f.Label3->text(), "4");
         QCOMPARE(f.TabSet1->currentIndex(), 'Y' - 'A' + 1);
-        QVERIFY(f.table.deckchanged);
-        QCOMPARE(w.inode(), before);  // written at the next save, not card by card
 
-        QVERIFY(w.closewindow());
+        // Saved once, as the import ended: the backup is the deck from before it.
+        QVERIFY(!f.table.deckchanged);
+        QVERIFY(w.inode() != before);
         QCOMPARE(w.deckfile(), bakerandthree);
+        QCOMPARE(w.deckfile("vellumar.bak"), std::vector<std::string>({card("Baker")}));
     }
 
     void abortandcloseboxskiponlytheircard() {
@@ -331,17 +332,131 @@ private slots:
         QVERIFY(runimport(w, s));
         QCOMPARE(seen.texts[0], "Picture\r\n\r\nsee picture\r\n");
         QCOMPARE(seen.notes[0],
-                 "Card 1 of 2.\n\nThe picture on this card was not imported, only its text.");
+                 "Card 1 of 2.\n\nIts picture was not imported.");
         const std::string cut = "Long\r\n\r\n" + std::string(497 - 10, 'z') + "\r\n";
         QCOMPARE(seen.texts[1], cut);
         QCOMPARE(seen.notes[1],
-                 "Card 2 of 2.\n\nThis card was longer than a card can hold and was cut to fit.");
+                 "Card 2 of 2.\n\nIt was cut to fit a card.");
         QCOMPARE(refusals, QStringList({"This card is 496 characters long, and a card holds at "
                                         "most 495 (a line break counts as two). Shorten it "
                                         "before you add it, or choose Abort to leave it out."}));
         QCOMPARE(f.table.numcards, 3);
         QCOMPARE(f.table.card(2), cut);  // the cut card as offered: a full card of the editor
         QVERIFY(w.boxtexts().isEmpty());
+    }
+
+    // A card the reader cut to fit is one Add takes: its lone CR or LF count two characters in
+    // the editor, as in the cut.
+    void cardscuttofitareaddedwhole() {
+        CardWindow w;
+        w.writedeck({card("Baker")});
+        TForm1& f = w.open();
+        std::string lonecr(485, 'c');
+        lonecr[100] = '\r';
+        std::string lonelfs;
+        for (int i = 0; i < 240; ++i) lonelfs += "a\n";
+        writefile(w.dir() / "lone.crd",
+                  cardfile("MGC", {{"Lone CR", mgcdata(lonecr)}, {"Lone LF", mgcdata(lonelfs)}}));
+        ModalScript s;
+        Seen seen;
+        filename(s, "lone.crd");
+        review(s, w, Close::add, &seen);
+        review(s, w, Close::add, &seen);
+        QVERIFY(runimport(w, s));
+        QVERIFY(w.boxtexts().isEmpty());
+        QCOMPARE(f.table.numcards, 3);
+        for (const QString& note : seen.notes)
+            QVERIFY2(note.contains("cut to fit"), qPrintable(note));
+        const std::vector<std::string> added = deckcards(f);
+        for (const std::string& text : seen.texts) {
+            QCOMPARE(text.size(), std::size_t{497});  // a full card as the editor holds it
+            QCOMPARE(std::count(added.begin(), added.end(), text), 1);
+        }
+    }
+
+    // Add All takes the card shown as it stands and the rest as composed, cutting what is too
+    // long; Stop leaves out the card shown and the rest. Either ends the import and says what it
+    // did; the cards added are saved.
+    void addallandstopendtheimport_data() {
+        QTest::addColumn<bool>("addall");
+        QTest::newRow("Add All") << true;
+        QTest::newRow("Stop") << false;
+    }
+
+    void addallandstopendtheimport() {
+        QFETCH(bool, addall);
+        CardWindow w;
+        w.writedeck({card("Baker")});
+        TForm1& f = w.open();
+        std::vector<FileCard> many;
+        for (int i = 1; i <= 40; ++i) many.emplace_back("Card " + std::to_string(i), mgcdata("x"));
+        many[29] = FileCard("Long", mgcdata(std::string(600, 'z')));
+        many[34] = FileCard("Lost", mgcdata("y"), 999999);
+        writefile(w.dir() / "many.crd", cardfile("MGC", many));
+        ModalScript s;
+        Seen seen;
+        filename(s, "many.crd");
+        review(s, w, Close::add, &seen);
+        s.then<TForm7>([&](TForm7& f7) {
+            seen.texts.push_back(f7.Memo1->cardtext());
+            QTest::keyClick(f7.Memo1, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(f7.Memo1, QString(500, u'e'));  // longer than a card now
+            QTest::mouseClick(addall ? f7.BitBtn3 : f7.BitBtn4, Qt::LeftButton);
+        });
+        QVERIFY(runimport(w, s));
+        QCOMPARE(seen.texts.size(), std::size_t{2});  // the review ended with the second card
+
+        std::vector<std::string> expected = {card("Baker"), "Card 1\r\n\r\nx\r\n"};
+        if (addall) {
+            expected.push_back("Card 2\r\n\r\nx\r\n" + std::string(495 - 13, 'e') + "\r\n");
+            for (int i = 3; i <= 40; ++i) {
+                if (i == 30)
+                    expected.push_back("Long\r\n\r\n" + std::string(495 - 8, 'z') + "\r\n");
+                else if (i != 35)
+                    expected.push_back("Card " + std::to_string(i) + "\r\n\r\nx\r\n");
+            }
+        }
+        std::vector<std::string> cards = deckcards(f);
+        std::sort(expected.begin(), expected.end());
+        std::sort(cards.begin(), cards.end());
+        QCOMPARE(cards, expected);
+        QCOMPARE(w.deckfile().size(), expected.size());  // saved as the import ended
+        const QStringList told = w.boxtexts();
+        QCOMPARE(told.size(), 1);
+        if (addall) {
+            QVERIFY2(told[0].startsWith("Add All added 38 cards to the deck. 2 of them were longer "
+                                        "than a card holds and were cut to fit.\n\nOne card in "
+                                        "the card file many.crd could not be read and was not "
+                                        "imported: card 35, \"Lost\""),
+                     qPrintable(told[0]));
+        } else {
+            QCOMPARE(told[0], "Stop left out 39 cards of the card file many.crd, from card 2 on.");
+        }
+    }
+
+    // A file as large as the deck can take is left in one press either way.
+    void alargefileisleftinonepress_data() { addallandstopendtheimport_data(); }
+
+    void alargefileisleftinonepress() {
+        QFETCH(bool, addall);
+        CardWindow w;
+        w.writedeck({card("Baker"), card("Clark")});
+        TForm1& f = w.open();
+        std::vector<FileCard> full;
+        for (int i = 0; i < deck::maxcards - 2; ++i)
+            full.emplace_back("Imported " + std::to_string(i), mgcdata("text"));
+        writefile(w.dir() / "full.crd", cardfile("MGC", full));
+        ModalScript s;
+        filename(s, "full.crd");
+        s.then<TForm7>([&](TForm7& f7) {
+            QTest::mouseClick(addall ? f7.BitBtn3 : f7.BitBtn4, Qt::LeftButton);
+        });
+        QVERIFY(runimport(w, s));
+        QCOMPARE(f.table.numcards, addall ? deck::maxcards : 2);
+        QCOMPARE(w.deckfile().size(), std::size_t(f.table.numcards));
+        QCOMPARE(w.boxtexts(), QStringList(addall ? "Add All added 4998 cards to the deck."
+                                                  : "Stop left out 4998 cards of the card file "
+                                                    "full.crd, from card 1 on."));
     }
 
     void editofthecardshownisstoredfirst() {
@@ -354,12 +469,12 @@ private slots:
         filename(s, "one.crd");
         review(s, w, Close::add);
         QVERIFY(runimport(w, s));
-        QCOMPARE(w.deckfile(), std::vector<std::string>({card("ZBaker")}));  // saved at once
+        // The edit was saved before the import, and the import as it ended.
+        QCOMPARE(w.deckfile("vellumar.bak"), std::vector<std::string>({card("ZBaker")}));
         QCOMPARE(deckcards(f), std::vector<std::string>({"Adams\r\n\r\na\r\n", card("ZBaker")}));
+        QCOMPARE(w.deckfile(), deckcards(f));
         QCOMPARE(f.Memo1->cardtext(), "Adams\r\n\r\na\r\n");
         QVERIFY(!f.Memo1->modified());
-        w.deactivate();  // switching away now saves the import, and nothing else changes
-        QCOMPARE(w.deckfile(), deckcards(f));
     }
 
     void notduringentry() {

@@ -155,6 +155,50 @@ private slots:
         QVERIFY2(std::abs(pitch - 20 * 1.15) < 2, qPrintable(QString::number(pitch)));
     }
 
+    // The font dialog opens on the font the window prints with, as the desktop draws it, and
+    // OK without a change prints exactly as before.
+    void fontdialogkeepsthefontitopenson() {
+        CardWindow w;
+        w.writedeck(cards);
+        w.writeini(lastcardsettings(1));
+        w.open();
+        const auto before = w.dir() / "before.pdf", after = w.dir() / "after.pdf";
+        QString shownfamily;
+        int shownsize = 0;
+        QFont kept;
+        QVERIFY(w.inmodal<TForm3>('P', 'P', [&](TForm3& l) {
+            testsupport::printtopdf(before);
+            QTest::mouseClick(l.BitBtn3, Qt::LeftButton);
+            ModalScript font;
+            font.then<QFontDialog>([&](QFontDialog& d) {
+                shownfamily = d.currentFont().family();
+                shownsize = d.currentFont().pointSize();
+                auto* buttons = d.findChild<QDialogButtonBox*>();
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            });
+            QTest::mouseClick(l.BitBtn1, Qt::LeftButton);
+            QVERIFY(font.done());
+            kept = l.printfont();
+            testsupport::printtopdf(after);
+            QTest::mouseClick(l.BitBtn3, Qt::LeftButton);
+            QTest::mouseClick(l.BitBtn4, Qt::LeftButton);
+        }));
+        QCOMPARE(shownfamily, "Liberation Sans");  // Arial's widths, drawn for Arial here
+        QCOMPARE(shownsize, 14);
+        QCOMPARE(kept.family(), "Arial");
+        QCOMPARE(kept.pointSize(), 14);
+        const std::string fonts = pdffonts(after);
+        QVERIFY2(fonts.find("LiberationSans") != std::string::npos &&
+                     fonts.find("DejaVu") == std::string::npos,
+                 fonts.c_str());
+        const auto first = readpdf(before).pages.at(0), second = readpdf(after).pages.at(0);
+        QCOMPARE(second.words.size(), first.words.size());
+        for (std::size_t i = 0; i < first.words.size(); ++i) {
+            QCOMPARE(second.words[i].text, first.words[i].text);
+            QCOMPARE(second.words[i].xmax, first.words[i].xmax);
+        }
+    }
+
     void onelabelofeachstock_data() {
         QTest::addColumn<bool>("s5260");
         QTest::addColumn<QString>("row");

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QTest>
 
 namespace {
 
@@ -13,6 +14,15 @@ void closewindow(QWidget* w) {
 }
 
 }  // namespace
+
+bool windowsgetfocus() {
+    return QGuiApplication::platformName() != "wayland";
+}
+
+bool waitforwindow(QWidget* window) {
+    return windowsgetfocus() ? QTest::qWaitForWindowActive(window)
+                             : QTest::qWaitForWindowExposed(window);
+}
 
 ModalScript::ModalScript(int timeoutms) {
     poll_.setInterval(10);
@@ -30,7 +40,7 @@ void ModalScript::poll() {
     QWidget* w = QApplication::activeModalWidget();
     if (!w || busy_.contains(w) || !steps_.front().fits(w)) return;
     // Given the focus as the user finds it; a window manager may take a moment.
-    if (!w->isActiveWindow() && ++waited_ <= 300) return;
+    if (!w->isActiveWindow() && windowsgetfocus() && ++waited_ <= 300) return;
     waited_ = 0;
     busy_ << w;
     QTimer::singleShot(0, &poll_, [this, step = std::move(steps_.front()), window = QPointer(w)] {

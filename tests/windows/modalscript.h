@@ -12,6 +12,13 @@
 #include <deque>
 #include <functional>
 
+// The platform gives a window the keyboard focus as it is shown. A Wayland compositor decides
+// that itself, and one without a seat never does: a window there is up once it is exposed.
+bool windowsgetfocus();
+
+// Waits until `window` is up: active, or where windows get no focus, exposed.
+bool waitforwindow(QWidget* window);
+
 class ModalScript {
 public:
     explicit ModalScript(int timeoutms = 30000);

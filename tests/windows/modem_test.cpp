@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
@@ -18,12 +19,15 @@
 #include <filesystem>
 
 #include "platform/cardeditor.h"
+#include "platform/phone.h"
+#include "tests/support/phonedesktop.h"
 #include "tests/support/ptypeer.h"
 #include "tests/windows/cardwindow.h"
 #include "tests/windows/modalscript.h"
 #include "windows/Comsetup.h"
 #include "windows/Dialer.h"
 
+using testsupport::PhoneDesktop;
 using testsupport::PtyPeer;
 
 namespace {
@@ -32,8 +36,8 @@ const std::string hangup = "+++ATMH\r";
 const QString notfound = "Could not find a valid communications device.";
 const QString notopened = "Error opening communications device";
 
-std::string portsettings(const std::string& port) {
-    return "[Position]\nTop=0\n[Comm Port]\nPort=" + port + "\n";
+std::string portsettings(const std::string& port, const char* dial = "Modem") {
+    return "[Position]\nTop=0\n[Comm Port]\nPort=" + port + "\nDial=" + dial + "\n";
 }
 
 // Selects `text` where it first occurs in the card shown.
@@ -44,6 +48,14 @@ void select(TForm1& f, const QString& text) {
     c.setPosition(at);
     c.setPosition(at + static_cast<int>(text.size()), QTextCursor::KeepAnchor);
     f.Memo1->setTextCursor(c);
+}
+
+// A card window that dials through the phone, with `peer` as the port it never opens, and the
+// number on its card selected.
+void openwiththephone(CardWindow& w, const PtyPeer& peer) {
+    w.writedeck({card("Baker\r\n5551234")});
+    w.writeini(portsettings(peer.port(), "Phone"));
+    select(w.open(), "5551234");
 }
 
 void typeport(TForm13& setup, const QString& name) {
@@ -203,6 +215,124 @@ private slots:
         next.writedeck({card("Adams")});
         next.writeini(settings);
         QCOMPARE(next.open().commport, longname);
+    }
+
+    // The phone needs no port: OK stores the choice beside the port's name and looks for a phone
+    // application instead of testing the port, and the window stays open while there is none.
+    void setupwiththephone() {
+        for (const auto phone : {PhoneDesktop::withphone, PhoneDesktop::nophone}) {
+            PhoneDesktop desktop(phone);
+            PtyPeer peer;
+            CardWindow w;
+            w.writedeck({card("Adams")});
+            w.writeini(portsettings("COM2"));
+            TForm1& f = w.open();
+            bool portoff = false, openafter = true;
+            ModalScript setup;
+            setup.then<TForm13>([&](TForm13& s) {
+                typeport(s, QString::fromStdString(peer.port()));
+                QTest::mouseClick(s.RadioButton2, Qt::LeftButton);
+                portoff = !s.ComboBox1->isEnabled();
+                click(s.BitBtn1);
+                openafter = s.isVisible();
+                if (openafter) click(s.BitBtn2);
+            });
+            QVERIFY(w.menucommand('D', 'M'));
+            QVERIFY(setup.done());
+            QVERIFY(portoff);
+            QCOMPARE(f.dialthrough, deck::DialThrough::phone);
+            QCOMPARE(f.commport, peer.port());
+            QVERIFY(w.settings().find("[Comm Port]\nPort=" + peer.port() + "\nDial=Phone\n") !=
+                    std::string::npos);
+            const auto boxes = w.boxes();
+            if (phone == PhoneDesktop::withphone) {
+                QVERIFY(!openafter);
+                QCOMPARE(boxes.size(), std::size_t{0});
+            } else {
+                QVERIFY(openafter);
+                QCOMPARE(boxes.size(), std::size_t{1});
+                QCOMPARE(boxes[0].text, platform::nophoneapplication);
+                QCOMPARE(boxes[0].helptopic, 20);
+            }
+            QCOMPARE(peer.read(), "");
+
+            // Opened again, it shows the phone chosen; the modem again tests the port.
+            bool phoneshown = false;
+            ModalScript again;
+            again.then<TForm13>([&](TForm13& s) {
+                phoneshown = s.RadioButton2->isChecked() && !s.ComboBox1->isEnabled();
+                QTest::mouseClick(s.RadioButton1, Qt::LeftButton);
+                click(s.BitBtn1);
+                openafter = s.isVisible();
+            });
+            QVERIFY(w.menucommand('D', 'M'));
+            QVERIFY(again.done());
+            QVERIFY(phoneshown);
+            QVERIFY(!openafter);
+            QCOMPARE(f.dialthrough, deck::DialThrough::modem);
+            QVERIFY(w.settings().find("Dial=Modem\n") != std::string::npos);
+            QVERIFY(w.boxes().empty());
+        }
+    }
+
+    // Dialling through the phone never opens the modem's port. A number the phone cannot take
+    // is refused and stays to be put right; without a phone application the dialer says so and
+    // closes. Talk and Exit only close.
+    void dialthroughthephonewithoutone() {
+        PhoneDesktop desktop(PhoneDesktop::nophone);
+        struct Case {
+            QString number;
+            QString box;
+            bool staysopen;
+        };
+        const QString refused =
+            "This number cannot go to a phone: it may hold only digits, * and #, or a leading + "
+            "and digits, with blanks, -, ., ( and ) between them.";
+        const Case cases[] = {
+            {"1-800-FLOWERS", refused, true},
+            {"9,,5551234", refused, true},
+            {"+1 (555) 718 3030", platform::nophoneapplication, false},
+        };
+        for (const Case& c : cases) {
+            PtyPeer peer;
+            CardWindow w;
+            openwiththephone(w, peer);
+            bool openafter = false;
+            QString message;
+            ModalScript dialer;
+            dialer.then<TForm12>([&](TForm12& d) {
+                d.Edit1->setText(c.number);
+                click(d.BitBtn1);
+                openafter = d.isVisible();
+                message = d.Memo1->toPlainText();
+            });
+            w.clickbutton(11);
+            QVERIFY(dialer.done());
+            QCOMPARE(openafter, c.staysopen);
+            QCOMPARE(message, "Check the number to be dialed and click the Dial button.");
+            const auto boxes = w.boxes();
+            QCOMPARE(boxes.size(), std::size_t{1});
+            QCOMPARE(boxes[0].text, c.box);
+            QCOMPARE(boxes[0].helptopic, 20);
+            QCOMPARE(peer.read(), "");
+            QVERIFY(testsupport::lockable(peer.port()));
+        }
+        for (const auto leave : {&TForm12::BitBtn2, &TForm12::BitBtn3}) {
+            PtyPeer peer;
+            CardWindow w;
+            openwiththephone(w, peer);
+            bool openafter = true;
+            ModalScript dialer;
+            dialer.then<TForm12>([&](TForm12& d) {
+                click(d.*leave);
+                openafter = d.isVisible();
+            });
+            w.clickbutton(11);
+            QVERIFY(dialer.done());
+            QVERIFY(!openafter);
+            QCOMPARE(peer.read(), "");
+            QVERIFY(w.boxes().empty());
+        }
     }
 
     void dialwithoutaselectionasksforone() {
@@ -558,7 +688,8 @@ private slots:
         QVERIFY(dialerframe);
         QVERIFY(setupback);
         QVERIFY(dialerback);
-        QCOMPARE(setupsize, QSize(TForm13::designwidth, TForm13::designheight));
+        QCOMPARE(setupsize,
+                 QSize(TForm13::designwidth, TForm13::designheight + TForm13::dialthroughheight));
         QCOMPARE(dialersize, QSize(TForm12::designwidth, TForm12::designheight));
     }
 

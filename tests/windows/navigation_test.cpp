@@ -2,7 +2,9 @@
 // edit that is stored when the user leaves a card.
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -165,6 +167,53 @@ private slots:
         f.showcard();
         w.clicktab(strip, 2);
         QCOMPARE(f.table.curcard, 3);
+    }
+
+    // Every letter of the strip is drawn whole at any width of the window, down to the least
+    // the window takes, as wide as it is drawn alone in the strip's font.
+    void letterstripletterswholeateverywidth_data() {
+        QTest::addColumn<int>("width");
+        for (int width : {457, 600, 900, 120})  // 120: the least it takes
+            QTest::newRow(qPrintable(QString::number(width))) << width;
+    }
+
+    void letterstripletterswholeateverywidth() {
+        QFETCH(int, width);
+        CardWindow w;
+        w.writedeck({card("Adams"), card("Wright")});
+        TForm1& f = w.open();
+        f.resize(width, 450);
+        QCoreApplication::processEvents();
+        auto* strip = f.TabSet1;
+        // The columns that hold ink, where the text is drawn black on the strip's grey.
+        const auto inkcolumns = [](const QImage& image, const QRect& area) {
+            int columns = 0;
+            for (int x = area.left(); x <= area.right(); ++x) {
+                bool ink = false;
+                for (int y = area.top() + 2; y < area.bottom() - 2 && !ink; ++y)
+                    ink = qGray(image.pixel(x, y)) < 100;
+                columns += ink ? 1 : 0;
+            }
+            return columns;
+        };
+        const QImage drawn = strip->grab().toImage();
+        for (int tab = 0; tab < 27; ++tab) {
+            const QRect r = strip->tabRect(tab);
+            QVERIFY(r.left() >= 0 && r.right() < strip->width());
+            QImage alone(40, r.height(), QImage::Format_RGB32);
+            alone.fill(strip->palette().color(QPalette::Button));
+            QPainter painter(&alone);
+            painter.setFont(strip->font());
+            painter.setPen(Qt::black);
+            painter.drawText(alone.rect(), Qt::AlignCenter, strip->tabText(tab));
+            painter.end();
+            const int whole = inkcolumns(alone, alone.rect());
+            QVERIFY2(whole > 0, qPrintable(strip->tabText(tab)));
+            QVERIFY2(inkcolumns(drawn, r) >= whole - 1, qPrintable(QString("%1: %2 of %3 columns")
+                                                                       .arg(strip->tabText(tab))
+                                                                       .arg(inkcolumns(drawn, r))
+                                                                       .arg(whole)));
+        }
     }
 
     void litealphamarksthefirstletter_data() {

@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include "platform/cardeditor.h"
@@ -187,6 +189,56 @@ private slots:
         QVERIFY(!std::filesystem::exists(w.dir() / "none.pdf"));
         QCOMPARE(f.table.curcard, 1);
         QVERIFY(w.boxtexts().isEmpty());
+    }
+
+    // The print dialog itself, as the user fills it in: after a run of cards and then all of
+    // them, it opens again on All with the run's numbers still in their boxes.
+    void printDialogKeepsItsRangeAfterAnAllPrint() {
+        CardWindow w;
+        w.writedeck(tencards());
+        w.open();
+        struct Use {
+            bool all;
+            int from, to;
+        };
+        std::vector<Use> shown;
+        const auto use = [&](const char* file, std::optional<Use> choice) {
+            testsupport::printtopdf(w.dir() / file);
+            return w.inmodal<QPrintDialog>('M', 'P', [&](QPrintDialog& d) {
+                for (QPushButton* b : d.findChildren<QPushButton*>())
+                    if (b->text() == "&Options >>") QTest::mouseClick(b, Qt::LeftButton);
+                auto* all = d.findChild<QRadioButton*>("printAll");
+                auto* range = d.findChild<QRadioButton*>("printRange");
+                auto* from = d.findChild<QSpinBox*>("from");
+                auto* to = d.findChild<QSpinBox*>("to");
+                QVERIFY(all && range && from && to && all->isVisible());
+                shown.push_back({all->isChecked(), from->value(), to->value()});
+                if (!choice) {
+                    d.reject();
+                    return;
+                }
+                QRadioButton* button = choice->all ? all : range;  // on its circle
+                QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+                if (!choice->all) {
+                    for (auto [box, value] : {std::pair{to, choice->to}, {from, choice->from}}) {
+                        box->selectAll();
+                        QTest::keyClicks(box, QString::number(value));
+                    }
+                }
+                for (QPushButton* b : d.findChildren<QPushButton*>())
+                    if (b->text() == "&Print") QTest::mouseClick(b, Qt::LeftButton);
+            });
+        };
+        QVERIFY(use("run.pdf", Use{false, 2, 4}));
+        QCOMPARE(qs(testsupport::readpdf(w.dir() / "run.pdf").pages.at(0).text()),
+                 "Page - 1 Vellumar File Baker B ---------- Clark ---------- Davis ----------");
+        QVERIFY(use("all.pdf", Use{true, 0, 0}));
+        const QString all = qs(testsupport::readpdf(w.dir() / "all.pdf").pages.at(0).text());
+        QVERIFY(all.contains("adams") && all.contains("Jones"));
+        QVERIFY(use("none.pdf", std::nullopt));
+        QCOMPARE(shown.size(), 3u);
+        QVERIFY(!shown[1].all && shown[1].from == 2 && shown[1].to == 4);
+        QVERIFY(shown[2].all && shown[2].from == 2 && shown[2].to == 4);
     }
 
     void listingStoresTheEditFirst() {

@@ -347,6 +347,41 @@ private slots:
         QCOMPARE(w.deckfile()[2], card("Zed & Baker\r\n3 Main St"));
     }
 
+    // An edit stored by a search that then finds nothing, by opening the list or by a switch
+    // to another program moves its card: the number, the tabs and the letter follow it.
+    void storededitbringsthedisplayinline_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("search finding nothing") << "search";
+        QTest::newRow("card list") << "list";
+        QTest::newRow("another program") << "deactivate";
+    }
+
+    void storededitbringsthedisplayinline() {
+        QFETCH(QString, how);
+        CardWindow w;
+        w.writedeck({card("Adams"), card("Baker"), card("Clark"), card("Davis"), card("Evans")});
+        w.writeini(lastcardsettings(1));
+        TForm1& f = w.open();
+        f.Memo1->moveCursor(QTextCursor::Start);
+        w.type("Z");  // "ZAdams" goes to the end of the deck
+        if (how == "search") {
+            TForm4& s = opensearch(w);
+            search(s, "nowhere", s.BitBtn1);
+            QCOMPARE(w.boxtexts(), QStringList{notfound});
+            s.close();
+        } else if (how == "list") {
+            openlist(w).close();
+        } else {
+            w.deactivate();
+            w.comeback();
+        }
+        QCOMPARE(f.table.curcard, 5);
+        QCOMPARE(f.Label3->text(), "5");
+        QCOMPARE(w.notebookcaptions(), (QStringList{"5-ZAdams", "1-Baker", "2-Clark", "3-Davis"}));
+        QCOMPARE(f.TabSet1->currentIndex(), 'Z' - 'A' + 1);
+        QCOMPARE(f.Memo1->cardtext(), "ZAdams\r\n");
+    }
+
     // After an aborted first card the deck is empty: the list opens with nothing to choose.
     void listofanemptydeck() {
         CardWindow w;

@@ -453,9 +453,9 @@ private slots:
         QStringList cards;
         for (QAction* a : f.Cards1->actions()) cards << (a->isSeparator() ? "-" : a->text());
         QCOMPARE(cards, (QStringList{"&Add", "&Delete", "&Complete Entry", "A&bort", "-",
-                                     "&Search ", "&List", "-", "&Import MS Card File",
-                                     "Import C&ontacts\u2026", "&Export Cards\u2026", "-",
-                                     "S&ynchronize\u2026"}));
+                                     "&Search ", "Find &Next", "&List", "-",
+                                     "&Import MS Card File", "Import C&ontacts\u2026",
+                                     "&Export Cards\u2026", "-", "S&ynchronize\u2026"}));
         QCOMPARE(f.PrintAddressBook1->text(), "Print &Address  Book");
         for (int n = 1; n <= 14; ++n) {
             QToolButton* b = f.SpeedButton[static_cast<std::size_t>(n)];

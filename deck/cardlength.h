@@ -1,0 +1,26 @@
+// How long a card is in the card editor. The editor holds every line break, whether CR LF, a
+// lone CR or a lone LF, as one break that counts two characters (CR and LF), so a text that
+// keeps the lone line ends of another program's file grows when the editor takes it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace deck {
+
+// The characters a card may hold, without the line break that closes a committed card.
+inline constexpr std::size_t maxcardlength = 495;
+
+// The characters the editor holds for `text`.
+std::size_t editorlength(std::string_view text);
+
+// How many bytes from the start of `text` the editor holds in at most `room` characters; a cut
+// never falls between the CR and the LF of a pair.
+std::size_t fittingbytes(std::string_view text, std::size_t room);
+
+// A card text, as committed, cut to what a card holds: at most maxcardlength characters and
+// the closing CR LF. True in `cut` when something was left out.
+std::string fittedcard(std::string_view text, bool& cut);
+
+}  // namespace deck

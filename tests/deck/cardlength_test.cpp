@@ -1,0 +1,51 @@
+#include "deck/cardlength.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(CardLength, LineBreaksOfEveryKindCountTwo) {
+    struct Case {
+        std::string text;
+        std::size_t length;
+    } cases[] = {
+        {"", 0},         {"Adams", 5},  {"a\r\nb", 4},    {"a\rb", 4},
+        {"a\nb", 4},     {"\n\r", 4},  // LF CR is two breaks, as the editor takes them
+        {"\r\n\r\n", 4}, {"\r\r\n", 4}, {"\xE9t\xE9", 3},
+    };
+    for (const Case& c : cases) EXPECT_EQ(deck::editorlength(c.text), c.length) << c.text;
+}
+
+TEST(CardLength, FittingBytesNeverSplitALineBreak) {
+    struct Case {
+        std::string text;
+        std::size_t room, bytes;
+    } cases[] = {
+        {"abcdef", 4, 4},   {"abc", 10, 3},   {"ab\r\ncd", 3, 2},  // the pair does not fit
+        {"ab\r\ncd", 4, 4}, {"ab\ncd", 3, 2}, {"ab\ncd", 4, 3},   {"", 5, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(deck::fittingbytes(c.text, c.room), c.bytes) << c.text << " in " << c.room;
+}
+
+TEST(CardLength, FittedCardKeepsWhatACardHolds) {
+    bool cut = true;
+    EXPECT_EQ(deck::fittedcard("Adams\r\n", cut), "Adams\r\n");
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(deck::fittedcard("Adams", cut), "Adams\r\n");
+    EXPECT_FALSE(cut);
+
+    const std::string full(deck::maxcardlength, 'x');
+    EXPECT_EQ(deck::fittedcard(full + "\r\n", cut), full + "\r\n");
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(deck::fittedcard(full + "y\r\n", cut), full + "\r\n");
+    EXPECT_TRUE(cut);
+    // A line break that does not fit whole goes.
+    const std::string almost(deck::maxcardlength - 1, 'x');
+    EXPECT_EQ(deck::fittedcard(almost + "\r\nmore\r\n", cut), almost + "\r\n");
+    EXPECT_TRUE(cut);
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// The card window's place and size when the first of its widgets is painted: what the first
+// picture of it on the screen shows.
+#pragma once
+
+#include <QApplication>
+#include <QEvent>
+#include <QRect>
+#include <QWidget>
+
+class FirstPaint : public QObject {
+public:
+    FirstPaint() { qApp->installEventFilter(this); }
+    ~FirstPaint() override { qApp->removeEventFilter(this); }
+
+    bool painted = false;
+    QRect geometry;  // the client area, on the screen
+    QRect frame;     // with the frame round it
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !painted) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->window()->objectName() == "Form1") {
+                painted = true;
+                geometry = widget->window()->geometry();
+                frame = widget->window()->frameGeometry();
+            }
+        }
+        return false;
+    }
+};
