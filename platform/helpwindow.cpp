@@ -32,6 +32,7 @@ constexpr Topic topics[] = {
     {1, "cardwindow"}, {6, "finding"},  {13, "files"},     {14, "printing"},
     {15, "cards"},     {16, "cards"},   {17, "cards"},     {18, "cards"},
     {19, "labels"},    {20, "dialing"}, {21, "importing"}, {22, "returnaddress"},
+    {23, "contacts"},  {24, "sync"},
 };
 
 }  // namespace

@@ -39,6 +39,8 @@ void helpkey(QWidget* window, int topic);
 // The topics of the windows that the program's own topic numbers leave without one.
 inline constexpr int importtopic = 21;
 inline constexpr int returnaddresstopic = 22;
+inline constexpr int contactstopic = 23;
+inline constexpr int synctopic = 24;
 
 // What a box showed.
 struct ShownBox {

@@ -83,7 +83,7 @@ void TForm1::importcontacts(const QString& path) {
     if (!file.ok) {
         warningbox(this,
                    QString("The file %1 cannot be read: %2.").arg(name, file.reason.c_str()),
-                   Buttons::ok, 0);
+                   Buttons::ok, platform::contactstopic);
         return;
     }
     auto read = contacts::importcards(file.bytes, filename(path));
@@ -91,13 +91,13 @@ void TForm1::importcontacts(const QString& path) {
         warningbox(this,
                    QString("The file %1 cannot be imported: %2. No card was imported.")
                        .arg(name, QString::fromStdString(*refused)),
-                   Buttons::ok, 0);
+                   Buttons::ok, platform::contactstopic);
         return;
     }
     auto& cards = std::get<std::vector<contacts::ImportResult>>(read);
     if (cards.empty()) {
         warningbox(this, QString("The contacts file %1 holds no contacts.").arg(name),
-                   Buttons::ok, 0);
+                   Buttons::ok, platform::contactstopic);
         return;
     }
     offerforreview(
@@ -136,12 +136,12 @@ void TForm1::exportcards(const QString& path, contacts::ExportType type) {
                    QString("%1 is one of the files Vellumar keeps your cards and settings in. "
                            "Export to another file.")
                        .arg(name),
-                   Buttons::ok, 0);
+                   Buttons::ok, platform::contactstopic);
         return;
     }
     if (QFileInfo::exists(path) &&
         warningbox(this, QString("The file %1 exists already. Replace it?").arg(name),
-                   Buttons::yesno, 0) != Answer::yes)
+                   Buttons::yesno, platform::contactstopic) != Answer::yes)
         return;
     const deck::SaveReport written =
         deck::replacefile(filename(path), contacts::exportbytes(table, type));
@@ -150,5 +150,5 @@ void TForm1::exportcards(const QString& path, contacts::ExportType type) {
                    QString("The cards could not be exported to %1: %2. The file is as it was.")
                        .arg(QString::fromStdString(written.file),
                             QString::fromStdString(written.reason)),
-                   Buttons::ok, 0);
+                   Buttons::ok, platform::contactstopic);
 }

@@ -13,12 +13,14 @@
 #include "platform/dialogform.h"
 #include "platform/oneline.h"
 #include "platform/synchronizer.h"
+#include "platform/warningbox.h"
 
 TSyncSetup::TSyncSetup(platform::Synchronizer& synchronizer, QWidget* parent)
     : QDialog(parent), synchronizer_(synchronizer) {
     setObjectName("SyncSetup");
     platform::dialogframe(*this);
     setWindowTitle("Synchronize");
+    platform::helpkey(this, platform::synctopic);
 
     auto* intro = new QLabel(
         "Vellumar keeps the deck and a CardDAV address book alike: your cards go there, and "

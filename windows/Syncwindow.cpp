@@ -7,11 +7,13 @@
 #include <QVBoxLayout>
 
 #include "platform/dialogform.h"
+#include "platform/warningbox.h"
 
 TSyncWindow::TSyncWindow(QWidget* parent) : QDialog(parent) {
     setObjectName("SyncWindow");
     platform::dialogframe(*this);
     setWindowTitle("Synchronize");
+    platform::helpkey(this, platform::synctopic);
     setModal(false);
 
     Caption = new QLabel(this);

@@ -77,7 +77,7 @@ void DeckSync::savestate() {
                                  "them by their texts, but may send a card you edited as a new "
                                  "one.")
                              .arg(QString::fromStdString(reason)),
-                         platform::Buttons::ok, 0);
+                         platform::Buttons::ok, platform::synctopic);
 }
 
 TSyncWindow& DeckSync::syncwindow() {
@@ -99,7 +99,7 @@ void DeckSync::synchronize() {
                              "The deck loaded only in part when Vellumar started. Synchronizing "
                              "it now would delete on the server the cards that did not load, so "
                              "it is not synchronized in this run of Vellumar.",
-                             platform::Buttons::ok, 0);
+                             platform::Buttons::ok, platform::synctopic);
         return;
     }
     if (!load()) {
@@ -110,7 +110,7 @@ void DeckSync::synchronize() {
                 .arg(QString::fromStdString(
                          (std::filesystem::path(homedir) / cardsync::statefilename).string()),
                      loadproblem_),
-            platform::Buttons::ok, 0);
+            platform::Buttons::ok, platform::synctopic);
         return;
     }
     if (form_.table.numcards == 0 && state_.followed() > 0) {
@@ -123,7 +123,7 @@ void DeckSync::synchronize() {
                 .arg(state_.followed())
                 .arg(QString::fromStdString(
                     (std::filesystem::path(homedir) / cardsync::statefilename).string())),
-            platform::Buttons::ok, 0);
+            platform::Buttons::ok, platform::synctopic);
         return;
     }
     const deck::SyncAccount account = deck::readsyncaccount(deck::settingspath(homedir));

@@ -34,7 +34,7 @@ private slots:
     void everytopichasitsplace() {
         HelpWindow help;  // loads the pages
         for (int topic : {1, 6, 13, 14, 15, 16, 17, 18, 19, 20, platform::importtopic,
-                          platform::returnaddresstopic}) {
+                          platform::returnaddresstopic, platform::contactstopic, platform::synctopic}) {
             const QUrl url = HelpWindow::topicurl(topic);
             QVERIFY2(url != HelpWindow::contentsurl(), qPrintable(QString::number(topic)));
             QCOMPARE(url.fragment(), QString("topic%1").arg(topic));

@@ -34,6 +34,7 @@
 #include "windows/PrintLab.h"
 #include "windows/Retnaddr.h"
 #include "windows/Search.h"
+#include "windows/Syncsetup.h"
 #include "windows/list.h"
 
 namespace {
@@ -86,6 +87,7 @@ enum class Window {
     dialer,
     modemsetup,
     printsetup,
+    syncsetup,
     help
 };
 
@@ -149,6 +151,8 @@ bool onwindow(CardWindow& w, Window which, const Step& step) {
             return modal<TForm13>(w, 'D', 'M', step);
         case Window::printsetup:
             return modal<platform::PrintSetupDialog>(w, 'M', 'S', step);
+        case Window::syncsetup:
+            return modal<TSyncSetup>(w, 'C', 'Y', step);
         case Window::help:
             press(Qt::Key_F1);
             return modeless(*f.help(), step);
@@ -234,6 +238,7 @@ private slots:
         QTest::newRow("review") << Window::review << platform::importtopic;
         QTest::newRow("dialer") << Window::dialer << 20;
         QTest::newRow("modem setup") << Window::modemsetup << 20;
+        QTest::newRow("synchronize") << Window::syncsetup << platform::synctopic;
     }
 
     void f1openseachwindowshelp() {
