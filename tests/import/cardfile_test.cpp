@@ -343,6 +343,36 @@ TEST_F(CardfileTest, DataRunningIntoTheNextCardsMakeTheirCardUnreadable) {
     EXPECT_EQ(textof(same, 2), "Two\r\n\r\nshared\r\n");
 }
 
+// Where each card's data must end is found the same way whatever the order of the data and of
+// the reading: card 2's data lie first and run into card 3's, which lie next.
+TEST_F(CardfileTest, EachCardIsBoundedInEveryOrderOfReading) {
+    const std::vector<FileCard> cards = {{"Adams", mgcdata("first")},
+                                         {"Baker", le16(0) + le16(9) + "second"},
+                                         {"Clark", mgcdata("third")}};
+    CardfileReader r = read(cardfile("MGC", cards, {1, 2, 0}));
+    const std::vector<std::string> expected = {
+        "Adams\r\n\r\nfirst\r\n",
+        "unreadable: its data, from byte 161, run into the next card's data at byte 171",
+        "Clark\r\n\r\nthird\r\n"};
+    for (const std::vector<int> order : {std::vector{1, 2, 3}, {3, 2, 1}, {2, 2, 1, 3, 3, 1}})
+        for (int k : order) EXPECT_EQ(textof(r, k), expected[k - 1]) << "card " << k;
+}
+
+// A file too large to be read whole in one go is read where each card lies, to the same cards.
+TEST_F(CardfileTest, AHugeFileIsReadToTheSameCards) {
+    const std::string file =
+        cardfile("MGC", {{"Adams", mgcdata("first")}, {"Baker", mgcdata("second\rline")}}, {1, 0});
+    writefile(dir_ / "huge.crd", file);
+    std::filesystem::resize_file(dir_ / "huge.crd", std::uintmax_t{65} << 20);  // a hole
+    cardimport::OpenedFile opened = cardimport::openfile("huge.crd");
+    ASSERT_TRUE(opened.source);
+    auto reader = CardfileReader::open(std::move(opened.source));
+    ASSERT_TRUE(std::holds_alternative<CardfileReader>(reader));
+    CardfileReader& r = std::get<CardfileReader>(reader);
+    EXPECT_EQ(textof(r, 1), "Adams\r\n\r\nfirst\r\n");
+    EXPECT_EQ(textof(r, 2), "Baker\r\n\r\nsecond\rline\r\n");
+}
+
 // A damaged entry's offset (into the index, past the end, or too near the end for the two
 // lengths a card starts with) is no card's start, and cuts no other card short.
 TEST_F(CardfileTest, OffsetsThatCannotBeACardsBoundNoOtherCard) {
