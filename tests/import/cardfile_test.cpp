@@ -354,7 +354,7 @@ TEST_F(CardfileTest, EachCardIsBoundedInEveryOrderOfReading) {
         "Adams\r\n\r\nfirst\r\n",
         "unreadable: its data, from byte 161, run into the next card's data at byte 171",
         "Clark\r\n\r\nthird\r\n"};
-    for (const std::vector<int> order : {std::vector{1, 2, 3}, {3, 2, 1}, {2, 2, 1, 3, 3, 1}})
+    for (const std::vector<int>& order : {std::vector{1, 2, 3}, {3, 2, 1}, {2, 2, 1, 3, 3, 1}})
         for (int k : order) EXPECT_EQ(textof(r, k), expected[k - 1]) << "card " << k;
 }
 
