@@ -42,6 +42,21 @@ std::size_t editorlength(std::string_view text) {
     return text.size() + lonebreaks(text);
 }
 
+std::string editortext(std::string_view text) {
+    if (lonebreaks(text) == 0) return std::string(text);
+    std::string held;
+    held.reserve(editorlength(text));
+    for (std::size_t i = 0; i < text.size();) {
+        const Piece p = pieceat(text, i);
+        if (p.characters == 2)
+            held += "\r\n";
+        else
+            held += text[i];
+        i += p.bytes;
+    }
+    return held;
+}
+
 std::size_t fittingbytes(std::string_view text, std::size_t room) {
     if (editorlength(text) <= room) return text.size();
     std::size_t i = 0;
