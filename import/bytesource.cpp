@@ -6,7 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <utility>
+#include <algorithm>
 
 namespace cardimport {
 
@@ -19,48 +19,35 @@ std::optional<std::string_view> within(std::string_view bytes, std::uint64_t off
     return bytes.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(n));
 }
 
-// Files up to this size are read whole as they are opened, in one go: a Cardfile file of
-// thousands of cards is a few megabytes, and reading each card's pieces where they lie costs more
-// than the cards themselves. A larger file is read piece by piece.
-constexpr std::uint64_t readwhole = std::uint64_t{64} << 20;
-
-// The block the last file read whole was held in, kept for the next one up to this size: a
-// fresh block of megabytes costs more in page faults than reading the file into it.
-constexpr std::size_t keepblock = std::size_t{16} << 20;
-thread_local std::unique_ptr<char[]> spare;
-thread_local std::size_t sparesize = 0;
+// A file is read a window at a time, each window's bytes in one call: the cards are read in
+// the file's order, and the window is refilled from where a piece it does not hold begins. Much
+// cheaper than a call for every piece, small enough to come from the heap again without fresh
+// pages, and what was just read is still in the processor's cache as it is taken apart. A
+// larger piece (only a text in UTF-16 can be) is read on its own.
+constexpr std::size_t windowsize = std::size_t{64} << 10;
 
 class FileSource : public ByteSource {
 public:
-    FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {
-        if (size <= readwhole) hold();
-    }
-    ~FileSource() override {
-        ::close(fd_);
-        if (bytes_ && blocksize_ <= keepblock && blocksize_ > sparesize) {
-            spare = std::move(bytes_);
-            sparesize = blocksize_;
-        }
-    }
+    FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    ~FileSource() override { ::close(fd_); }
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
 
     std::uint64_t size() const override { return size_; }
 
     bool read(std::uint64_t offset, std::span<char> out) override {
-        if (!held_) return readat(offset, out);
-        const std::optional<std::string_view> held = view(offset, out.size());
-        if (!held) {
-            error_ = "the file ends at byte " + std::to_string(size_);
-            return false;
+        if (const std::optional<std::string_view> held = view(offset, out.size())) {
+            std::memcpy(out.data(), held->data(), out.size());
+            return true;
         }
-        std::memcpy(out.data(), held->data(), out.size());
-        return true;
+        return readat(offset, out);
     }
 
-    std::optional<std::string_view> view(std::uint64_t offset, std::uint64_t n) const override {
-        if (!held_) return std::nullopt;
-        return within({bytes_.get(), static_cast<std::size_t>(size_)}, offset, n);
+    std::optional<std::string_view> view(std::uint64_t offset, std::uint64_t n) override {
+        if (offset < start_ || offset - start_ > held_ || n > held_ - (offset - start_)) {
+            if (n > windowsize || offset >= size_ || !fill(offset)) return std::nullopt;
+        }
+        return within({window_.get(), held_}, offset - start_, n);
     }
 
 private:
@@ -84,38 +71,33 @@ private:
         return true;
     }
 
-    // The whole file, as far as it goes now: a file that has become shorter since it was opened
-    // ends there. One that cannot be read is read piece by piece instead, where each piece that
-    // fails says why.
-    void hold() {
-        const auto size = static_cast<std::size_t>(size_);
-        if (spare && sparesize >= size) {
-            bytes_ = std::move(spare);
-            blocksize_ = std::exchange(sparesize, 0);
-        } else {
-            bytes_.reset(new char[size]);
-            blocksize_ = size;
-        }
-        std::size_t got = 0;
-        while (got < size) {
-            const ssize_t n = ::pread(fd_, bytes_.get() + got, size - got, static_cast<off_t>(got));
+    // The window from `offset` on, as far as the file goes now; false when it cannot be read,
+    // which the pieces then read on their own say why.
+    bool fill(std::uint64_t offset) {
+        if (!window_) window_.reset(new char[windowsize]);
+        const auto wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(windowsize, size_ - offset));
+        start_ = offset;
+        held_ = 0;
+        while (held_ < wanted) {
+            const ssize_t n = ::pread(fd_, window_.get() + held_, wanted - held_,
+                                      static_cast<off_t>(offset + held_));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
-                bytes_.reset();
-                return;
+                held_ = 0;
+                return false;
             }
             if (n == 0) break;
-            got += static_cast<std::size_t>(n);
+            held_ += static_cast<std::size_t>(n);
         }
-        size_ = got;
-        held_ = true;
+        return true;
     }
 
     int fd_;
     std::uint64_t size_;
-    bool held_ = false;
-    std::unique_ptr<char[]> bytes_;  // the whole file, when held
-    std::size_t blocksize_ = 0;      // the size of the block it is held in
+    std::unique_ptr<char[]> window_;
+    std::uint64_t start_ = 0;  // where in the file the window begins
+    std::size_t held_ = 0;     // the bytes it holds
 };
 
 }  // namespace
@@ -130,7 +112,7 @@ bool MemorySource::read(std::uint64_t offset, std::span<char> out) {
     return true;
 }
 
-std::optional<std::string_view> MemorySource::view(std::uint64_t offset, std::uint64_t n) const {
+std::optional<std::string_view> MemorySource::view(std::uint64_t offset, std::uint64_t n) {
     return within(bytes_, offset, n);
 }
 

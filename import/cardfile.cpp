@@ -40,13 +40,13 @@ std::string bytestr(std::uint64_t n) {
 class DataCursor {
 public:
     DataCursor(ByteSource& source, std::uint64_t start)
-        : source_(source), start_(start), pos_(start) {}
+        : source_(source), size_(source.size()), start_(start), pos_(start) {}
 
     std::uint64_t pos() const { return pos_; }
     const std::string& problem() const { return problem_; }
 
     bool skip(std::uint64_t n) {
-        if (n > source_.size() - std::min(pos_, source_.size())) return pastend();
+        if (n > size_ - std::min(pos_, size_)) return pastend();
         pos_ += n;
         return true;
     }
@@ -101,7 +101,12 @@ private:
     template <std::size_t n>
     bool fixed(char (&into)[n]) {
         const std::uint64_t at = pos_;
-        return skip(n) && read(at, into);
+        if (!skip(n)) return false;
+        if (const std::optional<std::string_view> held = source_.view(at, n)) {
+            std::memcpy(into, held->data(), n);
+            return true;
+        }
+        return read(at, into);
     }
 
     bool read(std::uint64_t at, std::span<char> into) {
@@ -112,10 +117,11 @@ private:
 
     bool pastend() {
         return fail("its data, from byte " + std::to_string(start_) +
-                    ", run past the end of the file (" + bytestr(source_.size()) + ")");
+                    ", run past the end of the file (" + bytestr(size_) + ")");
     }
 
     ByteSource& source_;
+    std::uint64_t size_;
     std::uint64_t start_;
     std::uint64_t pos_;
     std::string problem_;
