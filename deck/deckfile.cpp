@@ -302,16 +302,24 @@ SaveReport savecards(CardTable& table, const std::filesystem::path& dir) {
 
     // ... then it and the present deck change names in one step, and the present deck goes on
     // to be the backup; should that fail, the present deck goes back in place. This needs both
-    // in the backup's directory, and a file system that swaps names.
+    // in the backup's directory, and a file system that swaps names. A backup there is already
+    // changes names with the present deck too, and is removed only once the new deck is on the
+    // disk to stay: the save does not wait for the disk to free it.
     if (owner && parentof(db) == dir &&
         renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, db.c_str(), RENAME_EXCHANGE) == 0) {
-        if (rename(fresh.c_str(), bak.c_str()) != 0) {
+        struct stat backup {};
+        const bool swapped =
+            lstat(bak.c_str(), &backup) == 0 && S_ISREG(backup.st_mode) &&
+            renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, bak.c_str(), RENAME_EXCHANGE) == 0;
+        if (!swapped && rename(fresh.c_str(), bak.c_str()) != 0) {
             err = errno;
             renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, db.c_str(), RENAME_EXCHANGE);
             unlink(fresh.c_str());
             return failure(bak, errnotext(err));
         }
-        return synced();
+        SaveReport report = synced();
+        if (swapped) unlink(fresh.c_str());  // the old backup
+        return report;
     }
 
     // Elsewhere the present deck gets a second name, to become the backup ...
