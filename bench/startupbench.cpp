@@ -13,7 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "bench/frames.h"
 #include "deck/settings.h"
 #include "platform/paintthread.h"
 #include "platform/warningbox.h"
@@ -21,39 +24,6 @@
 
 namespace bench {
 namespace {
-
-// Counts the paint events of one top-level window and its widgets.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
-    ~PaintWatch() override { qApp->removeEventFilter(this); }
-    bool painted() const { return painted_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Paint) {
-            auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget && widget->window() == window_) painted_ = true;
-        }
-        return false;
-    }
-
-private:
-    QWidget* window_;
-    bool painted_ = false;
-};
-
-void showandpaint(QWidget* window) {
-    PaintWatch watch(window);
-    window->show();
-    for (int spins = 0; !watch.painted(); ++spins) {
-        if (spins > 100000) {
-            std::fprintf(stderr, "vellumar-bench: the window was never painted\n");
-            std::exit(1);
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
 
 QSize cardwindowsize;  // the client size the card window had, for the floor
 
@@ -143,9 +113,18 @@ double StartupBench::start(const char* which) {
     char self[] = "/proc/self/exe", child[] = "--startup-child";
     std::string kind = which;
     char* args[] = {self, child, kind.data(), const_cast<char*>(size.c_str()), nullptr};
+    // The children's environment: ours, with the platform they are to start on.
+    std::vector<std::string> variables;
+    for (char** e = environ; *e; ++e)
+        if (childplatform_.empty() || !std::string_view(*e).starts_with("QT_QPA_PLATFORM="))
+            variables.emplace_back(*e);
+    if (!childplatform_.empty()) variables.push_back("QT_QPA_PLATFORM=" + childplatform_);
+    std::vector<char*> env;
+    for (std::string& v : variables) env.push_back(v.data());
+    env.push_back(nullptr);
     pid_t pid;
     const long long started = monotonicnow();
-    const int failed = posix_spawn(&pid, self, &actions, nullptr, args, environ);
+    const int failed = posix_spawn(&pid, self, &actions, nullptr, args, env.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     std::string said;

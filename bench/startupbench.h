@@ -6,6 +6,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <utility>
 
 class QWidget;
 
@@ -26,12 +28,15 @@ public:
     // milliseconds from starting the process to the window's first paint.
     double startours();
     double startfloor();
+    // The platform the started processes use, such as "xcb"; empty for this process's own.
+    void startchildrenon(std::string platform) { childplatform_ = std::move(platform); }
 
 private:
     double start(const char* which);
 
     std::filesystem::path olddir_;
     QWidget* shown_ = nullptr;
+    std::string childplatform_;
 };
 
 // What a started process does: `which` is "ours" or "floor". Makes its own QApplication;

@@ -2,9 +2,11 @@
 // printing against drawing the same texts directly, in the same run, and prints one line per
 // measure:  NAME: R x floor (A ms vs B ms)
 //
-//   vellumar-bench [DIR]   works in a new directory inside DIR (default: the current one), which
-//                          should be on the disk a deck would live on.
+//   vellumar-bench [DIR [NAME...]]   works in a new directory inside DIR (default: the current
+//                                    one), which should be on the disk a deck would live on;
+//                                    takes only the measures named, when any are.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,13 +21,16 @@
 
 #include <QApplication>
 
-#include "bench/printbench.h"
+#include "bench/cardwindowbench.h"
+#include "bench/measure.h"
 #include "bench/startupbench.h"
 #include "bench/syncbench.h"
 #include "contacts/contactsfile.h"
 #include "deck/cardsearch.h"
 #include "deck/deckfile.h"
 #include "deck/settings.h"
+#include "import/bytesource.h"
+#include "import/cardfile.h"
 
 namespace {
 
@@ -70,28 +75,19 @@ double milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-void report(const char* name, double best, double bestfloor) {
-    std::printf("%s: %.2f x floor (%.3f ms vs %.3f ms)\n", name, best / bestfloor, best, bestfloor);
-    std::fflush(stdout);
-}
-
-// Best of several runs of each, taken in turn so that both see the same machine; `tidy`, when
-// given, runs untimed after each of them.
+// Times one run of each in every pair; `tidy`, when given, runs untimed after each of them.
 void measure(const char* name, const std::function<void()>& ours,
              const std::function<void()>& floor, int times = repetitions,
              const std::function<void()>& tidy = {}) {
-    double best = 1e300, bestfloor = 1e300;
-    for (int i = 0; i < times; ++i) {
-        auto start = Clock::now();
-        ours();
-        best = std::min(best, milliseconds(Clock::now() - start));
+    auto timed = [&](const std::function<void()>& run) {
+        const auto start = Clock::now();
+        run();
+        const double ms = milliseconds(Clock::now() - start);
         if (tidy) tidy();
-        start = Clock::now();
-        floor();
-        bestfloor = std::min(bestfloor, milliseconds(Clock::now() - start));
-        if (tidy) tidy();
-    }
-    report(name, best, bestfloor);
+        return ms;
+    };
+    bench::measurepairs(
+        name, [&] { return timed(ours); }, [&] { return timed(floor); }, times);
 }
 
 [[noreturn]] void fail(const std::string& what) {
@@ -127,12 +123,65 @@ std::string readbytes(const fs::path& file) {
     return bytes;
 }
 
-// The least that replaces a file whole: the bytes in a new file, renamed over the old one.
+// What a settings write does to the file system, with nothing else: the file opened for writing
+// (which proves that it may be replaced) and read through that descriptor, then the new bytes
+// in a new file beside it, given the old one's permissions and renamed over it.
 void replacefloor(const fs::path& temp, const fs::path& file, const std::string& bytes) {
+    const int old = open(file.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (old < 0 || fstat(old, &st) != 0) fail("cannot open " + file.string());
+    std::string text(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    ssize_t n = 0;
+    for (std::size_t got = 0; (n = read(old, text.data() + got, text.size() - got)) > 0;)
+        got += static_cast<std::size_t>(n);
+    if (n < 0 || close(old) != 0) fail("cannot read " + file.string());
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-        close(fd) != 0 || rename(temp.c_str(), file.c_str()) != 0)
+        fchmod(fd, st.st_mode & 07777) != 0 || close(fd) != 0 ||
+        rename(temp.c_str(), file.c_str()) != 0)
         fail("cannot replace " + file.string());
+}
+
+// A Cardfile file ("MGC") of these cards: each card's first line its index line, the rest its
+// text, the data in index order after the index.
+std::string cardfilebytes(const std::vector<std::string>& cards) {
+    auto le16 = [](std::string& out, std::size_t v) {
+        out.push_back(static_cast<char>(v & 0xFF));
+        out.push_back(static_cast<char>(v >> 8 & 0xFF));
+    };
+    std::string header = "MGC", data;
+    le16(header, cards.size());
+    std::size_t at = 5 + 52 * cards.size();
+    for (const std::string& card : cards) {
+        const std::size_t eol = card.find("\r\n");
+        std::string index = card.substr(0, std::min<std::size_t>(eol, 40));
+        index.resize(41, '\0');
+        header.append(6, '\0');
+        le16(header, at & 0xFFFF);
+        le16(header, at >> 16);
+        header.push_back('\0');
+        header += index;
+        const std::string text = card.substr(eol + 2, card.size() - eol - 4);
+        std::string entry;
+        le16(entry, 0);
+        le16(entry, text.size());
+        entry += text;
+        data += entry;
+        at += entry.size();
+    }
+    return header + data;
+}
+
+// Every card of a Cardfile file read as the import reads it.
+void readcardfile(const fs::path& file) {
+    cardimport::OpenedFile opened = cardimport::openfile(file.string());
+    if (!opened.source) fail("cannot open " + file.string());
+    auto reader = cardimport::CardfileReader::open(std::move(opened.source));
+    auto* cards = std::get_if<cardimport::CardfileReader>(&reader);
+    if (!cards) fail("cannot read " + file.string());
+    for (int k = 1; k <= cards->count(); ++k)
+        if (!std::holds_alternative<cardimport::ImportedCard>(cards->card(k)))
+            fail("a card of " + file.string() + " cannot be read");
 }
 
 }  // namespace
@@ -143,6 +192,7 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[1]) == "--startup-child")
         return bench::startupchild(argc, argv, argv[2]);
     QApplication app(argc, argv);
+    bench::takeonly(std::vector<std::string>(argv + std::min(argc, 2), argv + argc));
     std::string pattern = (fs::path(argc > 1 ? argv[1] : ".") / "vellumar-bench.XXXXXX").string();
     if (!mkdtemp(pattern.data())) fail("cannot make a directory in " + pattern);
     const fs::path dir = fs::absolute(pattern);
@@ -244,37 +294,67 @@ int main(int argc, char** argv) {
             [&] { readfloor(vcf, vcfbytes); });
     }
 
-    // The address book of the full deck: every card measured in the card editor, laid out and
-    // printed, against drawing what it drew directly. Seconds each, so fewer runs.
+    // The Cardfile reader over a file of 5000 cards, against one read of the file.
     {
-        bench::AddressBookBench book(cards, dir);
+        const fs::path crd = dir / "cards.crd";
+        const std::string crdbytes = cardfilebytes(cards);
+        if (!deck::replacefile(crd, crdbytes).ok) fail("cannot write " + crd.string());
+        std::string crdbuffer(crdbytes.size(), '\0');
         measure(
-            "addressbook5000", [&] { book.ours(); }, [&] { book.floor(); }, 5);
+            "cardfile5000", [&] { readcardfile(crd); }, [&] { readfloor(crd, crdbuffer); });
+    }
+
+    // The card window with the full deck: its printouts, every card through the walk the
+    // Print commands take, against drawing what they drew directly (seconds each, so fewer
+    // runs); and moving to another card, from the key or the button to the last picture,
+    // against a key typed into a bare editor.
+    {
+        bench::ShownCardWindow window(dir);
+        if (bench::taking("addressbook5000")) {
+            bench::ListingBench book(window, dir, bench::ListingBench::addressbook);
+            measure(
+                "addressbook5000", [&] { book.ours(); }, [&] { book.floor(); }, 5);
+        }
+        if (bench::taking("listing5000")) {
+            bench::ListingBench listing(window, dir, bench::ListingBench::listing);
+            measure(
+                "listing5000", [&] { listing.ours(); }, [&] { listing.floor(); }, 5);
+        }
+        bench::MoveBench moves(window);
+        bench::measurepairs(
+            "findnext5000", [&] { return moves.findnext(); }, [&] { return moves.bare(); }, 40);
+        bench::measurepairs(
+            "nextcard5000", [&] { return moves.nextcard(); }, [&] { return moves.bare(); }, 40);
     }
 
     // The card window with the full deck, created, shown and painted: on its own in this
-    // process, then as a whole start-up, a new process each time.
+    // process, then as a whole start-up, a new process each time, and again on the desktop's
+    // X server when there is one.
     {
         bench::StartupBench startup(dir);
         measure(
             "window5000", [&] { startup.ours(); }, [&] { startup.floor(); }, 20,
             [&] { startup.close(); });
-        // A start takes tens of milliseconds, and a busy moment of the machine spoils a run of
-        // them in a row: forty of each, taken in turn, give both a quiet moment.
-        double best = 1e300, bestfloor = 1e300;
-        for (int i = 0; i < 40; ++i) {
-            best = std::min(best, startup.startours());
-            bestfloor = std::min(bestfloor, startup.startfloor());
+        auto starts = [&](const char* name) {
+            bench::measurepairs(
+                name, [&] { return startup.startours(); }, [&] { return startup.startfloor(); },
+                40);
+        };
+        starts("startup5000");
+        if (!qEnvironmentVariableIsEmpty("DISPLAY") && qgetenv("QT_QPA_PLATFORM") != "xcb") {
+            startup.startchildrenon("xcb");
+            starts("startup5000xcb");
         }
-        report("startup5000", best, bestfloor);
     }
 
     // The first synchronisation of the full deck with a local Radicale, against vdirsyncer
     // uploading the same vCards: one run of each, as each takes minutes on this server.
-    {
+    if (bench::taking("sync5000")) {
         const bench::SyncTimes sync = bench::syncbench(cards, dir);
-        if (sync.skipped.empty()) report("sync5000", sync.ours, sync.peer);
-        else std::printf("sync5000: not measured (%s)\n", sync.skipped.c_str());
+        if (sync.skipped.empty())
+            bench::tell("sync5000", sync.ours / sync.peer, sync.ours, sync.peer);
+        else
+            std::printf("sync5000: not measured (%s)\n", sync.skipped.c_str());
     }
 
     fs::remove_all(dir);

@@ -15,6 +15,9 @@ inline constexpr std::size_t maxcardlength = 495;
 // The characters the editor holds for `text`.
 std::size_t editorlength(std::string_view text);
 
+// `text` as the editor gives it back once it holds it: every line break a CR LF.
+std::string editortext(std::string_view text);
+
 // How many bytes from the start of `text` the editor holds in at most `room` characters; a cut
 // never falls between the CR and the LF of a pair.
 std::size_t fittingbytes(std::string_view text, std::size_t room);

@@ -51,6 +51,11 @@ std::optional<int> lettertab(unsigned char first) {
     return std::nullopt;
 }
 
+std::optional<int> initialtab(std::string_view text) {
+    if (text.empty() || text[0] == '\r' || text[0] == '\n') return std::nullopt;
+    return lettertab(static_cast<unsigned char>(text[0]));
+}
+
 int lettertarget(const CardTable& table, int tab) {
     if (tab == 0) return 1;
     const unsigned char letter = static_cast<unsigned char>('A' + tab - 1);

@@ -30,6 +30,9 @@ inline constexpr int lettertabs = 27;
 // The tab of a card whose first character is `first` (a byte of the code page): "#" for
 // anything below "A", the letter for "A" to "Z" in either case, nothing for the rest.
 std::optional<int> lettertab(unsigned char first);
+// The tab of a card's initial, as the strip shows it for the card: nothing for an empty text or
+// one whose first line is empty.
+std::optional<int> initialtab(std::string_view text);
 
 // The card a click on a letter tab makes current: the first whose letter is that letter or a
 // later one, card 1 when there is none, and card 1 for "#".

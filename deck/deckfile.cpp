@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -57,7 +58,7 @@ Linked linkold(const std::filesystem::path& db, const std::filesystem::path& bak
     close(fd);
     if (!read) return Linked::failed;
     return writetemp(bak, {old.get(), size}, files::ownerof(st), name, err) ? Linked::yes
-                                                                           : Linked::failed;
+                                                                            : Linked::failed;
 }
 
 SaveReport failure(const std::filesystem::path& file, std::string reason) {
@@ -237,14 +238,17 @@ namespace {
 void appendrecords(const CardTable& table, std::string& bytes) {
     std::size_t total = bytes.size();
     for (int k = 1; k <= table.numcards; ++k) total += 3 + table.card(k).size();
-    bytes.reserve(total);
+    std::size_t at = bytes.size();
+    bytes.resize(total);
+    char* const out = bytes.data();
     for (int k = 1; k <= table.numcards; ++k) {
         const std::string_view text = table.card(k);
         const std::size_t length = text.size() + 1;
-        bytes.push_back(static_cast<char>(length & 0xFF));
-        bytes.push_back(static_cast<char>(length >> 8));
-        bytes.append(text);
-        bytes.push_back('\0');
+        out[at] = static_cast<char>(length & 0xFF);
+        out[at + 1] = static_cast<char>(length >> 8);
+        std::memcpy(out + at + 2, text.data(), text.size());
+        out[at + 2 + text.size()] = '\0';
+        at += 3 + text.size();
     }
 }
 
@@ -262,7 +266,8 @@ SaveReport savecards(CardTable& table, const std::filesystem::path& dir) {
     if (!table.tokeep.empty() && !keeppending(table, dir, err))
         return failure(dir / table.tokeep, errnotext(err));
     std::filesystem::path db;
-    if (!followlinks(dir / deckfilename, db, err))
+    std::optional<struct stat> old;
+    if (!followlinks(dir / deckfilename, db, err, &old))
         return failure(dir / deckfilename, errnotext(err));
     if (table.numcards == 0) {  // an empty deck is no file; the backup keeps the last deck
         unlink(db.c_str());
@@ -272,11 +277,10 @@ SaveReport savecards(CardTable& table, const std::filesystem::path& dir) {
         if (table.card(k).size() > maxtext)
             return failure(db, "card " + std::to_string(k) + " is longer than a deck record holds");
 
-    struct stat old {};
     std::optional<Owner> owner;
-    if (stat(db.c_str(), &old) == 0) {
-        if (!S_ISREG(old.st_mode)) return failure(db, notafile(old.st_mode));
-        owner = files::ownerof(old);
+    if (old) {
+        if (!S_ISREG(old->st_mode)) return failure(db, notafile(old->st_mode));
+        owner = files::ownerof(*old);
     }
 
     // The new deck goes to disk under a temporary name first ...
@@ -286,10 +290,39 @@ SaveReport savecards(CardTable& table, const std::filesystem::path& dir) {
     static std::string bytes;
     bytes.clear();
     appendrecords(table, bytes);
-    if (!writetemp(db, bytes, owner, fresh, err))
-        return failure(db, errnotext(err));
+    if (!writetemp(db, bytes, owner, fresh, err)) return failure(db, errnotext(err));
 
-    // ... the present deck gets a second name, to become the backup ...
+    const auto synced = [&]() -> SaveReport {
+        if (!syncdir(dir)) return failure(dir.empty() ? "." : dir, errnotext(errno));
+        if (const auto target = parentof(db); target != dir && !syncdir(target))
+            return failure(target.empty() ? "." : target, errnotext(errno));
+        table.deckchanged = false;
+        return {};
+    };
+
+    // ... then it and the present deck change names in one step, and the present deck goes on
+    // to be the backup; should that fail, the present deck goes back in place. This needs both
+    // in the backup's directory, and a file system that swaps names. A backup there is already
+    // changes names with the present deck too, and is removed only once the new deck is on the
+    // disk to stay: the save does not wait for the disk to free it.
+    if (owner && parentof(db) == dir &&
+        renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, db.c_str(), RENAME_EXCHANGE) == 0) {
+        struct stat backup {};
+        const bool swapped =
+            lstat(bak.c_str(), &backup) == 0 && S_ISREG(backup.st_mode) &&
+            renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, bak.c_str(), RENAME_EXCHANGE) == 0;
+        if (!swapped && rename(fresh.c_str(), bak.c_str()) != 0) {
+            err = errno;
+            renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, db.c_str(), RENAME_EXCHANGE);
+            unlink(fresh.c_str());
+            return failure(bak, errnotext(err));
+        }
+        SaveReport report = synced();
+        if (swapped) unlink(fresh.c_str());  // the old backup
+        return report;
+    }
+
+    // Elsewhere the present deck gets a second name, to become the backup ...
     std::string previous;
     const Linked linked = linkold(db, bak, previous, err);
     if (linked == Linked::failed) {
@@ -297,7 +330,7 @@ SaveReport savecards(CardTable& table, const std::filesystem::path& dir) {
         return failure(bak, errnotext(err));
     }
     // ... the new deck replaces the present one in one step, and the old one becomes the
-    // backup; should that fail, the old deck goes back in place.
+    // backup, or again goes back in place.
     if (rename(fresh.c_str(), db.c_str()) != 0) {
         err = errno;
         unlink(fresh.c_str());
@@ -309,11 +342,7 @@ SaveReport savecards(CardTable& table, const std::filesystem::path& dir) {
         rename(previous.c_str(), db.c_str());
         return failure(bak, errnotext(err));
     }
-    if (!syncdir(dir)) return failure(dir.empty() ? "." : dir, errnotext(errno));
-    if (const auto target = parentof(db); target != dir && !syncdir(target))
-        return failure(target.empty() ? "." : target, errnotext(errno));
-    table.deckchanged = false;
-    return {};
+    return synced();
 }
 
 namespace {
@@ -359,10 +388,11 @@ SaveReport replacefile(const std::filesystem::path& file, std::string_view bytes
     }
     // A file made anew may be read by no one the deck keeps out.
     mode_t newmode = 0666;
-    if (struct stat deck {}; stat((deckdir / deckfilename).c_str(), &deck) == 0)
+    if (struct stat deck{}; stat((deckdir / deckfilename).c_str(), &deck) == 0)
         newmode &= deck.st_mode;
     std::string temp;
-    if (!writetemp(target, bytes, owner, temp, err, newmode)) return failure(target, errnotext(err));
+    if (!writetemp(target, bytes, owner, temp, err, newmode))
+        return failure(target, errnotext(err));
     if (rename(temp.c_str(), target.c_str()) != 0) {
         err = errno;
         unlink(temp.c_str());

@@ -125,11 +125,14 @@ bool placenew(const std::string& temp, const std::filesystem::path& name, int& e
     return false;
 }
 
-bool followlinks(std::filesystem::path path, std::filesystem::path& file, int& err) {
+bool followlinks(std::filesystem::path path, std::filesystem::path& file, int& err,
+                 std::optional<struct stat>* status) {
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        const bool found = lstat(path.c_str(), &st) == 0;
+        if (!found || !S_ISLNK(st.st_mode)) {
             file = path;
+            if (status) *status = found ? std::optional(st) : std::nullopt;
             return true;
         }
         std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');

@@ -28,8 +28,7 @@ Owner ownerof(const struct stat& st);
 // holds what came).
 bool readall(int fd, std::unique_ptr<char[]>& block, std::size_t& size);
 // The whole file at `path`; false with errno set when it cannot be opened or read.
-bool readfile(const std::filesystem::path& path, std::unique_ptr<char[]>& block,
-              std::size_t& size);
+bool readfile(const std::filesystem::path& path, std::unique_ptr<char[]>& block, std::size_t& size);
 
 bool writeall(int fd, std::string_view bytes);
 
@@ -49,8 +48,10 @@ bool writetemp(const std::filesystem::path& near, std::string_view bytes,
 bool placenew(const std::string& temp, const std::filesystem::path& name, int& err);
 
 // The file that a path names once its symbolic links are followed; the path itself when it is
-// no link. A link to nothing gives the path it points to, where a save creates the file.
-bool followlinks(std::filesystem::path path, std::filesystem::path& file, int& err);
+// no link. A link to nothing gives the path it points to, where a save creates the file. With
+// `status`, that file's status too, when there is a file.
+bool followlinks(std::filesystem::path path, std::filesystem::path& file, int& err,
+                 std::optional<struct stat>* status = nullptr);
 
 // The directory a file name lies in; empty (the current directory) for a bare name.
 std::filesystem::path parentof(const std::filesystem::path& file);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,13 @@ public:
     // Fills `out` with the bytes from `offset` on; false when not all of them could be read,
     // and error() then says why.
     virtual bool read(std::uint64_t offset, std::span<char> out) = 0;
+    // The n bytes from `offset`, in the source's own memory until the next call on it; nothing
+    // when it cannot hold them so, or when they are not all there.
+    virtual std::optional<std::string_view> view(std::uint64_t offset, std::uint64_t n) {
+        (void)offset;
+        (void)n;
+        return std::nullopt;
+    }
     const std::string& error() const { return error_; }
 
 protected:
@@ -28,6 +36,7 @@ public:
     explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
     std::uint64_t size() const override { return bytes_.size(); }
     bool read(std::uint64_t offset, std::span<char> out) override;
+    std::optional<std::string_view> view(std::uint64_t offset, std::uint64_t n) override;
 
 private:
     std::string_view bytes_;

@@ -40,37 +40,41 @@ std::string bytestr(std::uint64_t n) {
 class DataCursor {
 public:
     DataCursor(ByteSource& source, std::uint64_t start)
-        : source_(source), start_(start), pos_(start) {}
+        : source_(source), size_(source.size()), start_(start), pos_(start) {}
 
     std::uint64_t pos() const { return pos_; }
     const std::string& problem() const { return problem_; }
 
     bool skip(std::uint64_t n) {
-        if (n > source_.size() - std::min(pos_, source_.size())) return pastend();
+        if (n > size_ - std::min(pos_, size_)) return pastend();
         pos_ += n;
         return true;
     }
 
-    bool bytes(std::uint64_t n, std::string& out) {
+    // The next n bytes: where the source holds them, in place; otherwise read into `storage`.
+    bool bytes(std::uint64_t n, std::string_view& out, std::string& storage) {
         const std::uint64_t at = pos_;
         if (!skip(n)) return false;
-        out.assign(static_cast<std::size_t>(n), '\0');
-        if (source_.read(at, out)) return true;
-        problem_ = source_.error();
-        return false;
+        if (const std::optional<std::string_view> held = source_.view(at, n)) {
+            out = *held;
+            return true;
+        }
+        storage.assign(static_cast<std::size_t>(n), '\0');
+        out = storage;
+        return read(at, storage);
     }
 
     bool u16(std::uint16_t& v) {
-        std::string b;
-        if (!bytes(2, b)) return false;
-        v = u16at(b.data());
+        char b[2];
+        if (!fixed(b)) return false;
+        v = u16at(b);
         return true;
     }
 
     bool u32(std::uint32_t& v) {
-        std::string b;
-        if (!bytes(4, b)) return false;
-        v = u32at(b.data());
+        char b[4];
+        if (!fixed(b)) return false;
+        v = u32at(b);
         return true;
     }
 
@@ -81,8 +85,10 @@ public:
         if (!u32(n)) return false;
         constexpr std::uint32_t readable = 256;
         if (!text || n > readable) return skip(n);
-        if (!bytes(n, *text)) return false;
-        text->resize(std::min(text->size(), text->find('\0')));
+        std::string_view got;
+        std::string storage;
+        if (!bytes(n, got, storage)) return false;
+        text->assign(got.substr(0, got.find('\0')));
         return true;
     }
 
@@ -92,12 +98,30 @@ public:
     }
 
 private:
+    template <std::size_t n>
+    bool fixed(char (&into)[n]) {
+        const std::uint64_t at = pos_;
+        if (!skip(n)) return false;
+        if (const std::optional<std::string_view> held = source_.view(at, n)) {
+            std::memcpy(into, held->data(), n);
+            return true;
+        }
+        return read(at, into);
+    }
+
+    bool read(std::uint64_t at, std::span<char> into) {
+        if (source_.read(at, into)) return true;
+        problem_ = source_.error();
+        return false;
+    }
+
     bool pastend() {
         return fail("its data, from byte " + std::to_string(start_) +
-                    ", run past the end of the file (" + bytestr(source_.size()) + ")");
+                    ", run past the end of the file (" + bytestr(size_) + ")");
     }
 
     ByteSource& source_;
+    std::uint64_t size_;
     std::uint64_t start_;
     std::uint64_t pos_;
     std::string problem_;
@@ -140,7 +164,8 @@ bool skipoleobject(DataCursor& c) {
 }
 
 struct CardData {
-    std::string body;
+    std::string_view body;
+    std::string storage;  // the body's bytes, where the source does not hold them in place
     bool picture = false;
 };
 
@@ -151,7 +176,7 @@ bool readmgcdata(DataCursor& c, CardData& d) {
         d.picture = true;
         if (!c.skip(8 + std::uint64_t{picture})) return false;  // width, height, x, y, bitmap
     }
-    return c.u16(length) && c.bytes(length, d.body);
+    return c.u16(length) && c.bytes(length, d.body, d.storage);
 }
 
 bool readobjectdata(DataCursor& c, bool utf16, CardData& d) {
@@ -164,27 +189,28 @@ bool readobjectdata(DataCursor& c, bool utf16, CardData& d) {
         if (!c.u32(id) || !skipoleobject(c) || !c.skip(14)) return false;
     }
     if (!c.u16(length)) return false;
-    if (!utf16) return c.bytes(length, d.body);
-    std::string units;
-    if (!c.bytes(2 * std::uint64_t{length}, units)) return false;
-    d.body = fromutf16(units.data(), length);
+    if (!utf16) return c.bytes(length, d.body, d.storage);
+    std::string_view units;
+    std::string unitstorage;
+    if (!c.bytes(2 * std::uint64_t{length}, units, unitstorage)) return false;
+    d.storage = fromutf16(units.data(), length);
+    d.body = d.storage;
     return true;
 }
 
 // index line, CR LF, CR LF, body, CR LF; a body too long for a card is cut, never inside a
 // CR LF pair. Its length is the card editor's, which makes each lone CR or LF of the file a
 // line break of two characters: a card cut to fit fits the editor too.
-ImportedCard compose(const std::string& indexline, std::string body) {
+ImportedCard compose(std::string_view indexline, std::string_view body) {
     ImportedCard card;
-    body.resize(std::min(body.size(), body.find('\0')));  // the text ends at a NUL
-    card.text = indexline + "\r\n\r\n";
-    const std::size_t room = deck::maxcardlength - deck::editorlength(card.text);
-    const std::size_t kept = deck::fittingbytes(body, room);
-    if (kept < body.size()) {
-        card.cut = true;
-        body.resize(kept);
-    }
-    card.text += body;
+    const std::string_view text = body.substr(0, body.find('\0'));  // the text ends at a NUL
+    const std::size_t room = deck::maxcardlength - deck::editorlength(indexline) - 4;
+    const std::size_t kept = deck::fittingbytes(text, room);
+    card.cut = kept < text.size();
+    card.text.reserve(indexline.size() + kept + 6);
+    card.text += indexline;
+    card.text += "\r\n\r\n";
+    card.text += text.substr(0, kept);
     card.text += "\r\n";
     return card;
 }
@@ -214,8 +240,13 @@ std::variant<CardfileReader, std::string> CardfileReader::open(std::unique_ptr<B
     CardfileReader reader(std::move(source), layout, count);
     reader.entrysize_ = layout == Layout::dko ? 93 : 52;
     const std::uint64_t wanted = std::uint64_t{reader.entrysize_} * static_cast<unsigned>(count);
-    reader.index_.resize(static_cast<std::size_t>(std::min(wanted, size - headersize)));
-    if (!reader.source_->read(headersize, reader.index_)) return reader.source_->error();
+    const std::uint64_t indexsize = std::min(wanted, size - headersize);
+    if (const auto held = reader.source_->view(headersize, indexsize)) {
+        reader.index_.assign(*held);
+    } else {
+        reader.index_.resize(static_cast<std::size_t>(indexsize));
+        if (!reader.source_->read(headersize, reader.index_)) return reader.source_->error();
+    }
     // Where each card's data begin, to tell where the data before them must end. An offset
     // that cannot be a card's (in the header or the index, or too near the end of the file for
     // the two lengths every card starts with) is a damaged entry, and bounds no other card.
@@ -226,16 +257,11 @@ std::variant<CardfileReader, std::string> CardfileReader::open(std::unique_ptr<B
         if (offset >= indexend && offset + std::uint64_t{4} <= size)
             reader.starts_.push_back(offset);
     }
-    std::sort(reader.starts_.begin(), reader.starts_.end());
+    if (!std::is_sorted(reader.starts_.begin(), reader.starts_.end()))  // as most files have them
+        std::sort(reader.starts_.begin(), reader.starts_.end());
     reader.starts_.erase(std::unique(reader.starts_.begin(), reader.starts_.end()),
                          reader.starts_.end());
     return reader;
-}
-
-std::string CardfileReader::indexline(const char* field) const {
-    if (layout_ == Layout::dko) return fromutf16(field, indexwidth);
-    const auto* end = static_cast<const char*>(std::memchr(field, '\0', indexwidth));
-    return std::string(field, end ? end : field + indexwidth);
 }
 
 bool CardfileReader::entry(int k, Entry& out) const {
@@ -244,35 +270,52 @@ bool CardfileReader::entry(int k, Entry& out) const {
     if (at + entrysize_ > index_.size()) return false;
     const char* e = index_.data() + at;
     out.offset = u32at(e + 6);
-    out.indexline = indexline(e + 11);
+    const char* field = e + 11;
+    if (layout_ == Layout::dko) {
+        out.converted = fromutf16(field, indexwidth);
+        out.indexline = out.converted;
+    } else {
+        const auto* end = static_cast<const char*>(std::memchr(field, '\0', indexwidth));
+        out.indexline = std::string_view(field, end ? end : field + indexwidth);
+    }
     return true;
 }
 
 // Where the data of the card after this one in the file begin; the end of the file when none
 // follows.
 std::uint64_t CardfileReader::nextdata(std::uint32_t offset) const {
-    const auto next = std::upper_bound(starts_.begin(), starts_.end(), offset);
-    return next == starts_.end() ? source_->size() : *next;
+    // Most files hold the cards' data in the order of their index: the start after the last
+    // card's is this card's, and the one after it the answer.
+    std::size_t next = nextstart_;
+    const bool follows = next < starts_.size() && starts_[next] > offset &&
+                         (next == 0 || starts_[next - 1] <= offset);
+    if (!follows)
+        next = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) -
+                                        starts_.begin());
+    nextstart_ = next + 1;
+    return next == starts_.size() ? source_->size() : starts_[next];
 }
 
 CardResult CardfileReader::card(int k) {
     Entry e;
     if (!entry(k, e)) return UnreadableCard{{}, "the file ends before its index entry"};
     if (e.offset >= source_->size())
-        return UnreadableCard{e.indexline, "its data offset, byte " + std::to_string(e.offset) +
-                                               ", lies past the end of the file (" +
-                                               bytestr(source_->size()) + ")"};
+        return UnreadableCard{std::string(e.indexline), "its data offset, byte " +
+                                                            std::to_string(e.offset) +
+                                                            ", lies past the end of the file (" +
+                                                            bytestr(source_->size()) + ")"};
     DataCursor c(*source_, e.offset);
     CardData d;
     const bool read =
         layout_ == Layout::mgc ? readmgcdata(c, d) : readobjectdata(c, layout_ == Layout::dko, d);
-    if (!read) return UnreadableCard{e.indexline, c.problem()};
+    if (!read) return UnreadableCard{std::string(e.indexline), c.problem()};
     const std::uint64_t next = nextdata(e.offset);
     if (c.pos() > next)
-        return UnreadableCard{e.indexline, "its data, from byte " + std::to_string(e.offset) +
-                                               ", run into the next card's data at byte " +
-                                               std::to_string(next)};
-    ImportedCard card = compose(e.indexline, std::move(d.body));
+        return UnreadableCard{std::string(e.indexline),
+                              "its data, from byte " + std::to_string(e.offset) +
+                                  ", run into the next card's data at byte " +
+                                  std::to_string(next)};
+    ImportedCard card = compose(e.indexline, d.body);
     card.picturedropped = d.picture;
     return card;
 }

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -68,11 +69,11 @@ private:
     CardfileReader(std::unique_ptr<ByteSource> source, Layout layout, int count);
 
     struct Entry {
-        std::string indexline;
+        std::string_view indexline;  // in the index, or in `converted`
+        std::string converted;       // the index line of a "DKO" file, in Windows-1252
         std::uint32_t offset = 0;
     };
     bool entry(int k, Entry& out) const;
-    std::string indexline(const char* field) const;
     std::uint64_t nextdata(std::uint32_t offset) const;
 
     std::unique_ptr<ByteSource> source_;
@@ -81,6 +82,7 @@ private:
     std::size_t entrysize_ = 0;
     std::string index_;                  // the entries as far as the file holds them
     std::vector<std::uint32_t> starts_;  // data offsets that can be a card's, ascending, once
+    mutable std::size_t nextstart_ = 0;  // where in starts_ the next card's answer may be
 };
 
 }  // namespace cardimport

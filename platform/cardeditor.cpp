@@ -118,11 +118,6 @@ QStringList CardEditor::displayedlines() const {
     return platform::displayedlines(*this);
 }
 
-int CardEditor::linecount() const {
-    const QStringList lines = displayedlines();
-    return static_cast<int>(lines.size()) - (lines.back().isEmpty() ? 1 : 0);
-}
-
 QString CardEditor::firstdisplayedline() const {
     return displayedlines().value(0);
 }

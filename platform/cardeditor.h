@@ -49,9 +49,6 @@ public:
     // shown it has no width, and each text line is one displayed line.
     QStringList displayedlines() const;
     QString firstdisplayedline() const;
-    // The card's height in displayed lines: the empty line after a closing line break, which
-    // shows only the cursor, does not count.
-    int linecount() const;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -1,5 +1,6 @@
 #include "platform/dialogform.h"
 
+#include "platform/fontfamily.h"
 #include "platform/pictures.h"
 #include "platform/windowframe.h"
 
@@ -99,7 +100,7 @@ QPushButton* glyphbutton(QWidget* parent, const char* name, const QString& capti
 QFont windowfont(const QString& family, int pixels, bool bold) {
     QFont f(family == "System" || family == "MS Sans Serif"
                 ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()
-                : family);
+                : installedfamily(family));
     f.setPixelSize(pixels);
     f.setBold(bold);
     return f;

@@ -241,6 +241,7 @@ private:
     bool stripkey(QKeyEvent* e);
     void layoutcontrols();
     void showplace();
+    void lightletter(int tab);
     void navigate(deck::Move move);
     void setcountcaption(int numcards);
     void readcount();

@@ -73,12 +73,13 @@ void TForm1::showplace() {
 }
 
 void TForm1::litealpha() {
-    const std::string text = Memo1->cardtext();
-    if (text.empty()) return;
-    const std::optional<int> tab = deck::lettertab(static_cast<unsigned char>(text[0]));
-    if (!tab || text[0] == '\r') return;  // an empty first line has no letter either
+    if (const std::optional<int> tab = deck::initialtab(Memo1->cardtext())) lightletter(*tab);
+}
+
+// The letter strip on a tab, which selects no card.
+void TForm1::lightletter(int tab) {
     alphaready = false;
-    TabSet1->requestchange(*tab);
+    TabSet1->requestchange(tab);
     alphaready = true;
 }
 

@@ -3,7 +3,10 @@
 // is the lines the editor shows it in.
 #include <QApplication>
 
+#include "deck/cardlength.h"
+#include "deck/cardring.h"
 #include "platform/cardeditor.h"
+#include "platform/cardlines.h"
 #include "platform/printer.h"
 #include "platform/printjob.h"
 #include "platform/warningbox.h"
@@ -13,19 +16,38 @@
 
 namespace {
 
-// The cards as the window shows them, each made current in its turn.
+// The cards first..last as the window shows them, each made current in its turn: its text as
+// the card editor gives it back, in the lines the editor shows it in, counted ahead while the
+// cards before it are drawn. Nothing is drawn on the screen while a job is made, so the card
+// is not loaded into the editor, nor its tabs set: the window shows the card it ends on once
+// the job is done, its letter strip where the cards shown took it.
 class ShownCards : public print::CardSource {
 public:
-    explicit ShownCards(TForm1& form) : form_(form) {}
+    ShownCards(TForm1& form, int first, int last)
+        : form_(form),
+          first_(first),
+          lines_(platform::CardLines(*form.Memo1), cards(first, last)) {}
     print::ShownCard show(int k) override {
         form_.table.curcard = static_cast<std::int16_t>(k);
-        form_.showcard();
-        form_.litealpha();
-        return {form_.Memo1->cardtext(), form_.Memo1->linecount()};
+        print::ShownCard shown{deck::editortext(form_.table.card(k)),
+                               lines_.count(static_cast<std::size_t>(k - first_))};
+        if (const std::optional<int> tab = deck::initialtab(shown.text)) letter_ = tab;
+        return shown;
     }
+    // The letter the last card shown with one lit.
+    std::optional<int> letter() const { return letter_; }
 
 private:
+    std::vector<std::string_view> cards(int first, int last) const {
+        std::vector<std::string_view> run;
+        for (int k = first; k <= last; ++k) run.push_back(form_.table.card(k));
+        return run;
+    }
+
     TForm1& form_;
+    const int first_;
+    platform::CardLinesAhead lines_;
+    std::optional<int> letter_;
 };
 
 // A job of many cards takes some seconds, in which the window does nothing else.
@@ -68,10 +90,10 @@ void TForm1::printcards(const QString& title, const print::ListingStyle& style, 
     const std::int16_t kept = table.curcard;
     bool printed = false;
     QString failure;
+    ShownCards cards(*this, first, last);
     try {
         platform::PrintJob job(title, this, homedir);
         const BusyCursor busy;
-        ShownCards cards(*this);
         print::printlisting(job.canvas(), cards, style, first, last, copies);
         job.end();
         printed = true;
@@ -80,6 +102,7 @@ void TForm1::printcards(const QString& title, const print::ListingStyle& style, 
         failure = e.message();
     }
     table.curcard = printed && backtocard1 ? 1 : kept;
+    if (cards.letter()) lightletter(*cards.letter());
     showcard();
     litealpha();
     if (!failure.isEmpty()) platform::errorbox(this, failure);

@@ -212,6 +212,9 @@ void TForm1::placewindow(const deck::StartupSettings& settings) {
 // after a while, so that the user's own resizes are stored.
 void TForm1::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
+    // An empty deck begins with an entry, which the first activation would begin: begun here,
+    // the first picture shows it already, and nothing is painted again for it.
+    if (!activated_ && table.numcards == 0 && table.curcard != 0) Add1Click();
     if (!placing_) return;
     // Where the compositor places the window, nothing is waited for: the frame is the one the
     // toolkit draws, known once the window is up, and the size is put right at once, before the
@@ -341,7 +344,8 @@ void TForm1::FormResize() {
 // Runs at the first showing, and when the focus comes back from another of the program's own
 // windows that is not modal (platform::FormActivation).
 void TForm1::FormActivate() {
-    if (!activated_) {
+    const bool first = !activated_;
+    if (first) {
         activated_ = true;
         connect(qApp, &QGuiApplication::applicationStateChanged, this,
                 [this](Qt::ApplicationState state) {
@@ -350,7 +354,8 @@ void TForm1::FormActivate() {
                 });
     }
     Memo1->setFocus();
-    if (table.numcards == 0) Add1Click();
+    // The first showing of an empty deck has begun its entry (showEvent).
+    if (table.numcards == 0 && !(first && table.curcard == 0)) Add1Click();
     alphaready = true;
 }
 

@@ -24,7 +24,9 @@ TEST(CardLength, FittingBytesNeverSplitALineBreak) {
         std::size_t room, bytes;
     } cases[] = {
         {"abcdef", 4, 4},   {"abc", 10, 3},   {"ab\r\ncd", 3, 2},  // the pair does not fit
-        {"ab\r\ncd", 4, 4}, {"ab\ncd", 3, 2}, {"ab\ncd", 4, 3},   {"", 5, 0},
+        {"ab\r\ncd", 4, 4}, {"ab\ncd", 3, 2}, {"ab\ncd", 4, 3},
+        {"", 5, 0},         {"ab\ncd", 6, 5},  // just fits: the lone LF is two
+        {"ab\r\ncd", 6, 6},  // fits, though counting each byte of the pair two would not
     };
     for (const Case& c : cases)
         EXPECT_EQ(deck::fittingbytes(c.text, c.room), c.bytes) << c.text << " in " << c.room;

@@ -1,11 +1,13 @@
 // A file system without hard links (FAT on a memory stick): the backup is made by a copy.
-// This program's own link() stands in for such a file system.
+// This program's own link() stands in for such a file system, and its renameat2(), since such a
+// file system cannot swap two names in one step either.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <cerrno>
 
 #include "deck/deckfile.h"
@@ -21,6 +23,14 @@ extern "C" int link(const char* from, const char* to) {
         return -1;
     }
     return static_cast<int>(syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
+}
+
+extern "C" int renameat2(int fromdir, const char* from, int todir, const char* to, unsigned flags) {
+    if (!hardlinks && (flags & RENAME_EXCHANGE)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return static_cast<int>(syscall(SYS_renameat2, fromdir, from, todir, to, flags));
 }
 
 namespace {

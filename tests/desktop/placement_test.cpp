@@ -2,6 +2,7 @@
 // frame the user sees, from the first picture on, and stored frames that no screen can hold or
 // show are brought within the desktop without being written back.
 #include <QApplication>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QMenuBar>
@@ -9,6 +10,7 @@
 #include <QWindow>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <csignal>
 
 #include "platform/cardeditor.h"
@@ -87,11 +89,19 @@ private slots:
                                       stored.width()));  // placing it wrote nothing
     }
 
-    // A first run centres the designed client area and stores the frame drawn round it.
+    // A first run centres the designed client area and stores the frame drawn round it. Its
+    // empty deck begins with an entry, which the first picture shows already.
     void firstrun() {
         CardWindow w;
-        FirstPaint first;
+        bool entering = false;
+        FirstPaint first([&] {
+            const TForm1& f = w.form();
+            entering = f.table.curcard == 0 && f.Label1->text() == "New card" &&
+                       !f.Add1->isEnabled() && !f.SpeedButton[5]->isEnabled();
+        });
         TForm1& f = w.open();
+        QVERIFY(entering);
+        QCOMPARE(f.table.curcard, 0);
         QTRY_VERIFY(framed(f));
         QTRY_COMPARE(f.centralWidget()->size(), QSize(457, 292));
         const auto centred = [&f] {
@@ -104,7 +114,8 @@ private slots:
         const std::string ini = w.settings();
         QVERIFY(ini.find("Height=" + std::to_string(frame.height()) + "\n") != std::string::npos);
         QVERIFY(ini.find("Width=" + std::to_string(frame.width()) + "\n") != std::string::npos);
-        w.boxes();
+        // The activation begins no second entry, which would be refused.
+        QVERIFY(!w.boxtexts().join('\n').contains("You must complete editing the new card"));
     }
 
     // A window manager too busy to answer at once, as on a loaded machine: the program neither
@@ -130,7 +141,8 @@ private slots:
         const std::string ini = w.settings();
         QVERIFY(ini.find("Height=" + std::to_string(frame.height()) + "\n") != std::string::npos);
         QVERIFY(ini.find("Width=" + std::to_string(frame.width()) + "\n") != std::string::npos);
-        w.boxes();
+        // The activation begins no second entry, which would be refused.
+        QVERIFY(!w.boxtexts().join('\n').contains("You must complete editing the new card"));
     }
 
     // The card window's own windows stand where they are put from their first showing on,

@@ -343,6 +343,55 @@ TEST_F(CardfileTest, DataRunningIntoTheNextCardsMakeTheirCardUnreadable) {
     EXPECT_EQ(textof(same, 2), "Two\r\n\r\nshared\r\n");
 }
 
+// Where each card's data must end is found the same way whatever the order of the data and of
+// the reading: card 2's data lie first and run into card 3's, which lie next.
+TEST_F(CardfileTest, EachCardIsBoundedInEveryOrderOfReading) {
+    const std::vector<FileCard> cards = {{"Adams", mgcdata("first")},
+                                         {"Baker", le16(0) + le16(9) + "second"},
+                                         {"Clark", mgcdata("third")}};
+    CardfileReader r = read(cardfile("MGC", cards, {1, 2, 0}));
+    const std::vector<std::string> expected = {
+        "Adams\r\n\r\nfirst\r\n",
+        "unreadable: its data, from byte 161, run into the next card's data at byte 171",
+        "Clark\r\n\r\nthird\r\n"};
+    for (const std::vector<int>& order : {std::vector{1, 2, 3}, {3, 2, 1}, {2, 2, 1, 3, 3, 1}})
+        for (int k : order) EXPECT_EQ(textof(r, k), expected[k - 1]) << "card " << k;
+}
+
+// A file is read a part at a time: cards far apart, with pictures and objects between them that
+// are passed over, texts that lie across the place where a part ends, and a card beyond a hole
+// of megabytes, each read whole.
+TEST_F(CardfileTest, CardsAnywhereInALargeFileAreReadWhole) {
+    std::vector<FileCard> cards;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 2012; ++i) {  // 12 with pictures of up to 63 K, then plain cards
+        const std::string index = "Card " + std::to_string(i);
+        const std::string text = "text " + std::to_string(i) + std::string(200 + 31 * (i % 9), 'x');
+        const std::string picture(i < 12 ? 30000 + 3001 * i : 0, 'p');
+        cards.emplace_back(index, mgcdata(text, picture));
+        expected.push_back(index + "\r\n\r\n" + text + "\r\n");
+    }
+    cards.emplace_back("Far", "", 0);
+    expected.push_back("Far\r\n\r\nbeyond the hole\r\n");
+    const std::uint32_t far = static_cast<std::uint32_t>(cardfile("MGC", cards).size()) + (3u << 20);
+    cards.back().offset = far;
+    std::string file = cardfile("MGC", cards);
+    file.resize(far, '\0');
+    file += mgcdata("beyond the hole");
+    CardfileReader r = read(file, "large.crd");
+    for (int k = 1; k <= r.count(); ++k) EXPECT_EQ(textof(r, k), expected[k - 1]) << "card " << k;
+    for (int k : {3, 2013, 1, 1500})
+        EXPECT_EQ(textof(r, k), expected[k - 1]) << "card " << k << " again, out of order";
+
+    // A megabyte of an embedded object between two cards.
+    const std::vector<FileCard> objects = {
+        {"Before", objectdata(embeddedobject(std::string(1 << 20, 'n'), nopresentation()), "one")},
+        {"After", objectdata("", "two")}};
+    CardfileReader o = read(cardfile("RRG", objects), "objects.crd");
+    EXPECT_EQ(textof(o, 1), "Before\r\n\r\none\r\n");
+    EXPECT_EQ(textof(o, 2), "After\r\n\r\ntwo\r\n");
+}
+
 // A damaged entry's offset (into the index, past the end, or too near the end for the two
 // lengths a card starts with) is no card's start, and cuts no other card short.
 TEST_F(CardfileTest, OffsetsThatCannotBeACardsBoundNoOtherCard) {

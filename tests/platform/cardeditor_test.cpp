@@ -1,5 +1,5 @@
 // The card editor: the length limit on every way text comes in, the code page at its boundary,
-// the modified flag and the lines as displayed.
+// the modified flag and the lines as displayed, and as counted for a card it does not show.
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/cardeditor.h"
+#include "platform/cardlines.h"
 
 using platform::CardEditor;
 
@@ -403,7 +404,8 @@ private slots:
         QCOMPARE(editor->firstdisplayedline(), "short");
         QCOMPARE(lines.mid(0, 40), QStringList(40, "short"));
         QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"last", ""}));
-        QCOMPARE(editor->linecount(), lines.size() - 1);  // the closing break adds none
+        // The closing break adds none.
+        QCOMPARE(platform::CardLines(*editor).count(card.toStdString()), lines.size() - 1);
         const QStringList wrapped = lines.mid(40, lines.size() - 42);
         QVERIFY(wrapped.size() > 2);
         QCOMPARE(wrapped.join(""), paragraph);
@@ -426,10 +428,8 @@ private slots:
     void linecountleavesoutonlythelineafteraclosingbreak() {
         const std::pair<const char*, int> cases[] = {
             {"a\r\nb\r\n", 2}, {"a\r\nb", 2}, {"\r\n", 1}, {"a\r\n\r\n", 2}, {"", 0}};
-        for (const auto& [text, lines] : cases) {
-            load(*editor, text);
-            QCOMPARE(editor->linecount(), lines);
-        }
+        const platform::CardLines lines(*editor);
+        for (const auto& [text, count] : cases) QCOMPARE(lines.count(text), count);
     }
 
     void emptyeditorshowsoneemptyline() {

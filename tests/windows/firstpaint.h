@@ -1,15 +1,19 @@
 // The card window's place and size when the first of its widgets is painted: what the first
-// picture of it on the screen shows.
+// picture of it on the screen shows; and, when given, a look at anything else it shows.
 #pragma once
 
 #include <QApplication>
 #include <QEvent>
 #include <QRect>
 #include <QWidget>
+#include <functional>
+#include <utility>
 
 class FirstPaint : public QObject {
 public:
-    FirstPaint() { qApp->installEventFilter(this); }
+    explicit FirstPaint(std::function<void()> look = {}) : look_(std::move(look)) {
+        qApp->installEventFilter(this);
+    }
     ~FirstPaint() override { qApp->removeEventFilter(this); }
 
     bool painted = false;
@@ -24,8 +28,12 @@ protected:
                 painted = true;
                 geometry = widget->window()->geometry();
                 frame = widget->window()->frameGeometry();
+                if (look_) look_();
             }
         }
         return false;
     }
+
+private:
+    std::function<void()> look_;
 };

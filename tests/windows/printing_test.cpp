@@ -317,6 +317,38 @@ private slots:
         QCOMPARE(f.TabSet1->currentIndex(), 1);
     }
 
+    // A card takes as many lines on paper as the card editor shows it in, wrapped lines too.
+    void cardsAreAsTallOnPaperAsInTheEditor() {
+        std::string notes = "Notes:";
+        for (int i = 0; i < 30; ++i) notes += " call\tafter six";
+        CardWindow w;
+        w.writedeck({card("Alpha\r\n" + notes), card("Bravo")});
+        TForm1& f = w.open();
+        const QStringList shown = f.Memo1->displayedlines();
+        const long lines = shown.size() - 1;  // less the empty one after the closing break
+        QVERIFY(lines > 5);
+        testsupport::printtopdf(w.dir() / "tall.pdf");
+        QVERIFY(w.menucommand('P', 'A'));
+        const auto pdf = testsupport::readpdf(w.dir() / "tall.pdf");
+        QCOMPARE(tops(pdf.pages.at(0), "Bravo"), std::vector<long>{150 + (lines + 1) * 50});
+    }
+
+    // The walk through the cards lights each one's letter; the card shown again afterwards
+    // lights its own, unless it has none.
+    void letterStripAfterAListing() {
+        CardWindow w;
+        w.writedeck({card("Adams"), card("Baker"), card("[note]")});
+        w.writeini(lastcardsettings(3));
+        TForm1& f = w.open();
+        QCOMPARE(f.TabSet1->currentIndex(), 0);
+        testsupport::printtopdf(w.dir() / "letters.pdf");
+        testsupport::AnswerDialogs answer(printdialog(1, 2));
+        QVERIFY(w.menucommand('M', 'P'));
+        QCOMPARE(f.table.curcard, 3);
+        QCOMPARE(f.Memo1->cardtext(), card("[note]"));
+        QCOMPARE(f.TabSet1->currentIndex(), 'B' - 'A' + 1);
+    }
+
     void printSetupFromEitherMenu() {
         for (char menu : {'M', 'P'}) {
             CardWindow w;
