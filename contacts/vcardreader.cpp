@@ -235,10 +235,8 @@ enum class Escapes { none, structure, text, exact };
 std::vector<std::string> unescaped(std::string_view s, Escapes escapes, bool split) {
     std::vector<std::string> parts(1);
     parts.back().reserve(s.size());
-    static constexpr CharSet backslash("\\"), backslashorsemicolon("\\;");
-    const CharSet& special = split ? backslashorsemicolon : backslash;
     for (std::size_t i = 0; i < s.size();) {
-        const std::size_t next = special.find(s, i);
+        const std::size_t next = split ? CharSet<"\\;">::find(s, i) : CharSet<"\\">::find(s, i);
         parts.back().append(s.substr(i, next - i));
         if (next == std::string_view::npos) break;
         i = next + 1;

@@ -1,5 +1,6 @@
 #include "contacts/vcardwriter.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "contacts/cardcontact.h"
@@ -35,29 +36,32 @@ enum class Escape { text, exact };
 // A text value escaped: backslash, comma, semicolon and line breaks (one "\n" for a line
 // break; the card's own bytes keep CR as "\r" and LF as "\n").
 void appendescaped(std::string& out, std::string_view s, Escape escape) {
+    const std::size_t start = out.size();
+    out.resize(start + 2 * s.size());  // room for every byte escaped
+    char* to = out.data() + start;
     for (std::size_t i = 0; i < s.size();) {
-        static constexpr CharSet special("\\,;\r\n");
-        const std::size_t next = special.find(s, i);
-        out.append(s.substr(i, next - i));
-        if (next == std::string_view::npos) break;
+        const std::size_t next = std::min(CharSet<"\\,;\r\n">::find(s, i), s.size());
+        to = std::copy(s.data() + i, s.data() + next, to);
+        if (next == s.size()) break;
         i = next + 1;
+        *to++ = '\\';
         switch (s[next]) {
             case '\r':
                 if (escape == Escape::exact) {
-                    out += "\\r";
+                    *to++ = 'r';
                 } else {
-                    out += "\\n";
+                    *to++ = 'n';
                     if (i < s.size() && s[i] == '\n') ++i;
                 }
                 break;
             case '\n':
-                out += "\\n";
+                *to++ = 'n';
                 break;
             default:
-                out += '\\';
-                out += s[next];
+                *to++ = s[next];
         }
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 // A parameter value of 4.0, quoted, its line breaks, quotes and carets as RFC 6868 writes them.
