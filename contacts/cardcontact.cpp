@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "contacts/cardscan.h"
+#include "contacts/charset.h"
 #include "contacts/utf8.h"
 #include "deck/cardorder.h"
 
@@ -39,6 +40,7 @@ std::string_view trim(std::string_view s) {
 
 std::vector<std::string_view> words(std::string_view s) {
     std::vector<std::string_view> out;
+    out.reserve(4);
     for (std::size_t i = 0; i < s.size();) {
         while (i < s.size() && isblank(s[i])) ++i;
         const std::size_t begin = i;
@@ -205,11 +207,10 @@ bool isblankline(std::string_view line) {
     return trim(line).empty();
 }
 
-// The card's text as a note: its line breaks as LF, none at its end.
-std::string noteof(std::string_view card) {
+// The card's text, as its lines, as a note: its line breaks as LF, none at its end.
+std::string noteof(const std::vector<std::string_view>& lines, std::size_t size) {
     std::string note;
-    note.reserve(card.size());
-    const std::vector<std::string_view> lines = cardlines(card);
+    note.reserve(size + size / 8);
     std::size_t last = lines.size();
     while (last > 0 && lines[last - 1].empty()) --last;
     for (std::size_t k = 0; k < last; ++k) {
@@ -255,7 +256,7 @@ Contact contactofcard(std::string_view card) {
                                                   lines.begin() + static_cast<long>(end));
         c.addresses.push_back(addressof(block));
     }
-    c.note = noteof(card);
+    c.note = noteof(lines, card.size());
     return c;
 }
 
@@ -346,7 +347,25 @@ std::string cardbytes(std::string_view lines, bool& replaced) {
 
 }  // namespace
 
+namespace {
+
+// Whether the card editor holds the text as it is, as far as can be told at once: a text whose
+// every line break is CR LF, as a committed card's is, holds a character a byte.
+bool heldasis(std::string_view text) {
+    if (text.ends_with("\r\n")) text.remove_suffix(2);
+    if (text.size() > cardlength) return false;
+    bool paired = true;
+    CharSet<"\r\n">::each(text, [&](std::size_t at) {
+        paired = paired && (text[at] == '\r' ? at + 1 < text.size() && text[at + 1] == '\n'
+                                             : at > 0 && text[at - 1] == '\r');
+    });
+    return paired;
+}
+
+}  // namespace
+
 bool cuttofit(std::string& text) {
+    if (heldasis(text)) return false;
     bool cut = false;
     std::string fitted = deck::fittedcard(text, cut);
     if (cut) text = std::move(fitted);

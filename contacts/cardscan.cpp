@@ -276,6 +276,7 @@ bool mayhaveitems(std::string_view line) {
 std::vector<Span> spansofline(std::string_view line) {
     std::vector<Span> spans;
     if (!mayhaveitems(line)) return spans;
+    spans.reserve(4);
     findweb(line, spans);
     findemail(line, spans);
     findnumbers(line, spans);
@@ -287,9 +288,11 @@ std::vector<Span> spansofline(std::string_view line) {
 }  // namespace
 
 std::vector<CardItem> itemsonline(std::string_view line) {
+    const std::vector<Span> spans = spansofline(line);
     std::vector<CardItem> items;
+    items.reserve(spans.size());
     std::size_t previous = 0;
-    for (const Span& s : spansofline(line)) {
+    for (const Span& s : spans) {
         const std::string_view label = line.substr(previous, s.begin - previous);
         unsigned kinds = kindsbefore(label);
         if (s.what == CardItem::email) kinds &= home | work;

@@ -35,17 +35,22 @@ public:
 
     // The first position from `from` on that holds one of the bytes, or npos.
     static std::size_t find(std::string_view s, std::size_t from = 0) {
-        std::size_t i = from;
-        for (; i + blocksize <= s.size(); i += blocksize) {
-            Block block;
-            std::memcpy(&block, s.data() + i, blocksize);
-            if (const std::size_t at = firstin(block); at < blocksize) return i + at;
-        }
-        if (i >= s.size()) return std::string_view::npos;
-        Block tail = {};  // what is left, and padding that is looked at but never found
-        std::memcpy(&tail, s.data() + i, s.size() - i);
-        const std::size_t at = i + firstin(tail);
-        return at < s.size() ? at : std::string_view::npos;
+        std::size_t found = std::string_view::npos;
+        blocks(s, from, [&](std::size_t i, unsigned bits) {
+            if (bits) found = i + static_cast<std::size_t>(std::countr_zero(bits));
+            return bits == 0;
+        });
+        return found;
+    }
+
+    // Calls found(i) for each position i that holds one of the bytes, in order: a text with
+    // many of them is looked at once, not from each one on to the next.
+    template <class Found>
+    static void each(std::string_view s, Found found) {
+        blocks(s, 0, [&](std::size_t i, unsigned bits) {
+            for (; bits; bits &= bits - 1) found(i + static_cast<std::size_t>(std::countr_zero(bits)));
+            return true;
+        });
     }
 
 private:
@@ -65,21 +70,51 @@ private:
             return b != b;
     }
 
-    // Where in the block the first byte of the set is, or blocksize.
-    static std::size_t firstin(const Block& block) {
-        // One comparison a byte of the set, all of them written out.
+    // Calls block(i, bits) for the blocks of the text from `from` on, while it returns true:
+    // bit k of bits is set when the byte at i + k is one of the set.
+    template <class Block16>
+    static void blocks(std::string_view s, std::size_t from, Block16 block) {
+        std::size_t i = from;
+        for (; i + blocksize <= s.size(); i += blocksize) {
+            Block bytes;
+            std::memcpy(&bytes, s.data() + i, blocksize);
+            if (!block(i, bitsof(bytes))) return;
+        }
+        if (i >= s.size()) return;
+        const std::size_t rest = s.size() - i;
+        Block tail = {};
+        if (s.size() >= blocksize) {  // the text's last block, its bytes looked at before left out
+            std::memcpy(&tail, s.data() + s.size() - blocksize, blocksize);
+            block(i, bitsof(tail) >> (blocksize - rest));
+        } else {
+            std::memcpy(&tail, s.data() + i, rest);
+            block(i, bitsof(tail) & ((1u << rest) - 1));  // the padding left out
+        }
+    }
+
+    // The bytes of the block that are in the set, one bit each, the first byte's lowest.
+    static unsigned bitsof(const Block& bytes) {
         const auto found = [&]<std::size_t... k>(std::index_sequence<k...>) {
-            return (inrun(block) | ... | (block == static_cast<unsigned char>(set.bytes[k])));
+            return (inrun(bytes) | ... | (bytes == static_cast<unsigned char>(set.bytes[k])));
         }(std::make_index_sequence<count>{});
+#if defined(__SSE2__)
+        using Chars = char __attribute__((vector_size(blocksize)));  // as the instruction takes them
+        Chars chars;
+        std::memcpy(&chars, &found, sizeof chars);
+        return static_cast<unsigned>(__builtin_ia32_pmovmskb128(chars));
+#else
         std::uint64_t halves[2];
         std::memcpy(halves, &found, sizeof halves);
-        for (std::size_t h = 0; h < 2; ++h) {
-            if (!halves[h]) continue;
-            const int skipped = std::endian::native == std::endian::big ? std::countl_zero(halves[h])
-                                                                        : std::countr_zero(halves[h]);
-            return 8 * h + static_cast<std::size_t>(skipped) / 8;
+        unsigned bits = 0;
+        for (int h = 0; h < 2; ++h) {
+            std::uint64_t half = halves[h];
+            if constexpr (std::endian::native == std::endian::big) half = __builtin_bswap64(half);
+            // The top bit of each byte gathered into the top byte, the first byte's lowest.
+            bits |= static_cast<unsigned>(((half & 0x8080808080808080ull) * 0x0002040810204081ull) >> 56)
+                    << (8 * h);
         }
-        return blocksize;
+        return bits;
+#endif
     }
 };
 

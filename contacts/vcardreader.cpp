@@ -75,6 +75,34 @@ private:
     int number_ = 0;
 };
 
+// The properties this reader knows, the fields first: the lines an exported vCard hashes.
+enum class Name {
+    fn, n, org, title, adr, label, tel, email, url, note, ablabel,  // the fields
+    begin, end, version, agent, photo, logo, card, other
+};
+
+bool isfield(Name name) {
+    return name <= Name::ablabel;
+}
+
+Name nameof(std::string_view name) {
+    struct Known {
+        std::string_view text;
+        Name name;
+    };
+    static constexpr Known known[] = {
+        {"FN", Name::fn},       {"N", Name::n},           {"ORG", Name::org},
+        {"TITLE", Name::title}, {"ADR", Name::adr},       {"LABEL", Name::label},
+        {"TEL", Name::tel},     {"EMAIL", Name::email},   {"URL", Name::url},
+        {"NOTE", Name::note},   {"X-ABLABEL", Name::ablabel}, {"BEGIN", Name::begin},
+        {"END", Name::end},     {"VERSION", Name::version}, {"AGENT", Name::agent},
+        {"PHOTO", Name::photo}, {"LOGO", Name::logo},     {"X-VELLUMAR-CARD", Name::card}};
+    for (const Known& k : known)
+        if (k.text.size() == name.size() && upper(name[0]) == k.text[0] && same(name, k.text))
+            return k.name;
+    return Name::other;
+}
+
 struct Param {
     std::string_view name;   // empty for a bare 2.1 parameter ("TEL;HOME:")
     std::string_view value;  // quotes taken off
@@ -82,6 +110,7 @@ struct Param {
 
 struct Property {
     std::string_view group, name, value;
+    Name what = Name::other;  // the name, known
     std::array<Param, 12> params;
     std::size_t nparams = 0;
     int line = 0;
@@ -113,6 +142,7 @@ bool isnamechar(char c) {
 // [group "."] name *(";" param) ":" value
 bool parseproperty(std::string_view line, Property& p) {
     p.group = p.name = p.value = {};
+    p.what = Name::other;
     p.nparams = 0;
     std::size_t i = 0;
     auto name = [&] {
@@ -127,6 +157,7 @@ bool parseproperty(std::string_view line, Property& p) {
         p.name = name();
     }
     if (p.name.empty()) return false;
+    p.what = nameof(p.name);
     while (i < line.size() && line[i] == ';') {
         ++i;
         const std::size_t begin = i;
@@ -230,39 +261,40 @@ void normalisebreaks(std::string& s) {
 
 enum class Escapes { none, structure, text, exact };
 
+// The byte an escape of `escapes` makes of the byte after its backslash, or 0 when it is none.
+char escaped(char c, Escapes escapes) {
+    if (escapes == Escapes::none) return 0;
+    if (c == ';') return ';';
+    if (escapes == Escapes::structure) return 0;
+    if (c == ',' || c == '\\' || c == ':') return c;
+    if (c == 'n' || c == 'N') return '\n';
+    if (c == 'r' && escapes == Escapes::exact) return '\r';
+    return 0;
+}
+
 // The value's components, split at each ";" that no backslash escapes (one component for a
 // value with no structure), with the escapes undone.
 std::vector<std::string> unescaped(std::string_view s, Escapes escapes, bool split) {
     std::vector<std::string> parts(1);
     parts.back().reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t next = split ? CharSet<"\\;">::find(s, i) : CharSet<"\\">::find(s, i);
-        parts.back().append(s.substr(i, next - i));
-        if (next == std::string_view::npos) break;
-        i = next + 1;
-        if (s[next] == ';') {
+    std::size_t done = 0;  // the bytes of s taken
+    auto special = [&](std::size_t at) {
+        if (at < done) return;  // the byte of an escape
+        parts.back().append(s, done, at - done);
+        done = at + 1;
+        if (s[at] == ';') {
             parts.emplace_back();
-            continue;
+            return;
         }
-        if (escapes == Escapes::none || i == s.size()) {
-            parts.back().push_back('\\');
-            continue;
-        }
-        const char n = s[i];
-        char out = 0;
-        if (n == ';') out = ';';
-        if (escapes != Escapes::structure) {
-            if (n == ',' || n == '\\' || n == ':') out = n;
-            if (n == 'n' || n == 'N') out = '\n';
-            if (n == 'r' && escapes == Escapes::exact) out = '\r';
-        }
-        if (out) {
-            parts.back().push_back(out);
-            ++i;
-        } else {
-            parts.back().push_back('\\');
-        }
-    }
+        const char out = at + 1 < s.size() ? escaped(s[at + 1], escapes) : 0;
+        parts.back() += out ? out : '\\';
+        if (out) ++done;
+    };
+    if (split)
+        CharSet<"\\;">::each(s, special);
+    else
+        CharSet<"\\">::each(s, special);
+    parts.back().append(s, done);
     return parts;
 }
 
@@ -332,19 +364,15 @@ std::string joinnonempty(const std::vector<std::string>& parts, const char* betw
     return out;
 }
 
-bool isfield(std::string_view name) {
-    for (const char* field : {"FN", "N", "ORG", "TITLE", "ADR", "LABEL", "TEL", "EMAIL", "URL",
-                              "NOTE", "X-ABLABEL"})
-        if (same(name, field)) return true;
-    return false;
-}
-
 // One contact as its properties come. Its fields are read when it is finished, and only when
 // the card it carries cannot stand for them: a vCard this program wrote, unchanged, carries the
 // hash of its field lines, and gives its card at once.
 class ContactBuilder {
 public:
-    explicit ContactBuilder(int firstline) : firstline_(firstline) {}
+    explicit ContactBuilder(int firstline) : firstline_(firstline) {
+        keptlines_.reserve(2048);  // room for the fields of most contacts
+        kept_.reserve(16);
+    }
 
     int firstline() const { return firstline_; }
     const std::string& name() const { return contact_.fn; }
@@ -409,101 +437,121 @@ std::vector<std::string> ContactBuilder::values(const Property& p, bool split,
 }
 
 bool ContactBuilder::take(const Property& p, std::string& problem) {
-    const std::string_view n = p.name;
-    if (same(n, "VERSION")) {
-        version21_ = trimmed(p.value) == "2.1";
-        return true;
+    switch (p.what) {
+        case Name::version:
+            version21_ = trimmed(p.value) == "2.1";
+            return true;
+        case Name::photo:
+        case Name::logo:
+            contact_.picture = true;
+            return true;
+        case Name::card: {
+            // The card's own bytes: CR and LF each as written, nothing but the escapes undone.
+            std::optional<std::string> text = decoded(p, problem);
+            if (!text) return false;
+            contact_.card = unescaped(*text, Escapes::exact, false).front();
+            return true;
+        }
+        case Name::begin:
+        case Name::end:
+        case Name::agent:
+        case Name::other:
+            return true;
+        default:
+            break;
     }
-    if (same(n, "PHOTO") || same(n, "LOGO")) {
-        contact_.picture = true;
-        return true;
-    }
-    const bool structured = same(n, "N") || same(n, "ADR") || same(n, "ORG");
-    const bool known = structured || same(n, "FN") || same(n, "TITLE") || same(n, "LABEL") ||
-                       same(n, "TEL") || same(n, "EMAIL") || same(n, "URL") || same(n, "NOTE") ||
-                       same(n, "X-ABLABEL") || same(n, "X-VELLUMAR-CARD");
-    if (!known) return true;
-    if (same(n, "X-VELLUMAR-CARD")) {
-        // The card's own bytes: CR and LF each as written, nothing but the escapes undone.
-        std::optional<std::string> text = decoded(p, problem);
-        if (!text) return false;
-        contact_.card = unescaped(*text, Escapes::exact, false).front();
-        return true;
-    }
+    const bool structured = p.what == Name::n || p.what == Name::adr || p.what == Name::org;
     bool ok = true;
     std::vector<std::string> v = values(p, structured, problem, ok);
     if (!ok) return false;
     auto part = [&](std::size_t k) { return k < v.size() ? std::move(v[k]) : std::string(); };
-    if (same(n, "FN")) {
-        contact_.fn = std::string(trimmed(v[0]));
-    } else if (same(n, "N")) {
-        contact_.family = part(0);
-        contact_.given = part(1);
-        contact_.additional = part(2);
-        contact_.prefix = part(3);
-        contact_.suffix = part(4);
-    } else if (same(n, "ORG")) {
-        contact_.org = joinnonempty(v, ", ");
-    } else if (same(n, "TITLE")) {
-        contact_.title = part(0);
-    } else if (same(n, "ADR")) {
-        Address a;
-        a.kinds = kindsof(p) & (home | work);
-        a.pobox = part(0);
-        a.extended = part(1);
-        a.street = part(2);
-        a.locality = part(3);
-        a.region = part(4);
-        a.postalcode = part(5);
-        a.country = part(6);
-        a.label = paramtext(p.param("LABEL"));
-        normalisebreaks(a.label);
-        contact_.addresses.push_back(std::move(a));
-    } else if (same(n, "LABEL")) {
-        // 2.1 and 3.0 give an address's label as a property of its own, after the address.
-        const unsigned kinds = kindsof(p) & (home | work);
-        Address* target = nullptr;
-        for (Address& a : contact_.addresses)
-            if (a.label.empty() && a.kinds == kinds) target = &a;
-        if (!target) {
-            contact_.addresses.emplace_back();
-            target = &contact_.addresses.back();
-            target->kinds = kinds;
+    switch (p.what) {
+        case Name::fn:
+            contact_.fn = std::string(trimmed(v[0]));
+            break;
+        case Name::n:
+            contact_.family = part(0);
+            contact_.given = part(1);
+            contact_.additional = part(2);
+            contact_.prefix = part(3);
+            contact_.suffix = part(4);
+            break;
+        case Name::org:
+            contact_.org = joinnonempty(v, ", ");
+            break;
+        case Name::title:
+            contact_.title = part(0);
+            break;
+        case Name::adr: {
+            Address a;
+            a.kinds = kindsof(p) & (home | work);
+            a.pobox = part(0);
+            a.extended = part(1);
+            a.street = part(2);
+            a.locality = part(3);
+            a.region = part(4);
+            a.postalcode = part(5);
+            a.country = part(6);
+            a.label = paramtext(p.param("LABEL"));
+            normalisebreaks(a.label);
+            contact_.addresses.push_back(std::move(a));
+            break;
         }
-        target->label = part(0);
-    } else if (same(n, "TEL")) {
-        std::string number = part(0);
-        if (startsnocase(number, "tel:")) number = telnumber(number);
-        contact_.phones.push_back({std::string(trimmed(number)), kindsof(p), {}});
-        phonegroups_.emplace_back(p.group);
-    } else if (same(n, "EMAIL")) {
-        std::string address(trimmed(part(0)));
-        if (startsnocase(address, "mailto:")) address.erase(0, 7);
-        contact_.emails.push_back({std::move(address), kindsof(p) & (home | work), {}});
-        emailgroups_.emplace_back(p.group);
-    } else if (same(n, "URL")) {
-        contact_.urls.emplace_back(trimmed(part(0)));
-    } else if (same(n, "NOTE")) {
-        if (!contact_.note.empty()) contact_.note += '\n';
-        contact_.note += part(0);
-    } else if (same(n, "X-ABLABEL") && !p.group.empty()) {
-        grouplabels_[std::string(p.group)] = ablabel(part(0));
+        case Name::label: {
+            // 2.1 and 3.0 give an address's label as a property of its own, after the address.
+            const unsigned kinds = kindsof(p) & (home | work);
+            Address* target = nullptr;
+            for (Address& a : contact_.addresses)
+                if (a.label.empty() && a.kinds == kinds) target = &a;
+            if (!target) {
+                contact_.addresses.emplace_back();
+                target = &contact_.addresses.back();
+                target->kinds = kinds;
+            }
+            target->label = part(0);
+            break;
+        }
+        case Name::tel: {
+            std::string number = part(0);
+            if (startsnocase(number, "tel:")) number = telnumber(number);
+            contact_.phones.push_back({std::string(trimmed(number)), kindsof(p), {}});
+            phonegroups_.emplace_back(p.group);
+            break;
+        }
+        case Name::email: {
+            std::string address(trimmed(part(0)));
+            if (startsnocase(address, "mailto:")) address.erase(0, 7);
+            contact_.emails.push_back({std::move(address), kindsof(p) & (home | work), {}});
+            emailgroups_.emplace_back(p.group);
+            break;
+        }
+        case Name::url:
+            contact_.urls.emplace_back(trimmed(part(0)));
+            break;
+        case Name::note:
+            if (!contact_.note.empty()) contact_.note += '\n';
+            contact_.note += part(0);
+            break;
+        case Name::ablabel:
+            if (!p.group.empty()) grouplabels_[std::string(p.group)] = ablabel(part(0));
+            break;
+        default:
+            break;
     }
     return true;
 }
 
 void ContactBuilder::add(const Property& p, std::string_view line) {
-    const std::string_view n = p.name;
-    if (same(n, "X-VELLUMAR-CARD")) {
-        fieldshash_ = std::string(p.param(fieldsparameter));
+    if (p.what == Name::card) {
+        fieldshash_ = p.param(fieldsparameter);
         cardvalue_ = texthash(p.value);
         if (problem_.empty()) take(p, problem_);
-    } else if (isfield(n)) {
+    } else if (isfield(p.what)) {
         kept_.push_back({keptlines_.size(), line.size(), p.line});
         keptlines_.append(line);
         fields_.add(line);
         std::string ignored;
-        if (same(n, "FN") && contact_.fn.empty()) take(p, ignored);  // to name it by
+        if (p.what == Name::fn && contact_.fn.empty()) take(p, ignored);  // to name it by
     } else if (problem_.empty()) {
         take(p, problem_);  // the version, a picture
     }
@@ -551,10 +599,10 @@ ContactResult ContactBuilder::finish() {
 }
 
 bool isbeginvcard(const Property& p) {
-    return same(p.name, "BEGIN") && same(trimmed(p.value), "VCARD");
+    return p.what == Name::begin && same(trimmed(p.value), "VCARD");
 }
 bool isendvcard(const Property& p) {
-    return same(p.name, "END") && same(trimmed(p.value), "VCARD");
+    return p.what == Name::end && same(trimmed(p.value), "VCARD");
 }
 
 std::string linesword(int line) {
@@ -641,7 +689,7 @@ std::variant<std::vector<ContactResult>, std::string> readvcards(std::string_vie
             current.emplace(number);
             continue;
         }
-        agentwaits = parsed && same(p.name, "AGENT") && trimmed(p.value).empty();
+        agentwaits = parsed && p.what == Name::agent && trimmed(p.value).empty();
         if (parsed && isendvcard(p)) {
             if (!problem.empty())
                 broken(problem);
@@ -651,7 +699,7 @@ std::variant<std::vector<ContactResult>, std::string> readvcards(std::string_vie
             continue;
         }
         if (!problem.empty()) {
-            if (parsed && same(p.name, "FN")) current->add(p, line);  // to name it by
+            if (parsed && p.what == Name::fn) current->add(p, line);  // to name it by
             continue;
         }
         if (!parsed) {

@@ -39,28 +39,29 @@ void appendescaped(std::string& out, std::string_view s, Escape escape) {
     const std::size_t start = out.size();
     out.resize(start + 2 * s.size());  // room for every byte escaped
     char* to = out.data() + start;
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t next = std::min(CharSet<"\\,;\r\n">::find(s, i), s.size());
-        to = std::copy(s.data() + i, s.data() + next, to);
-        if (next == s.size()) break;
-        i = next + 1;
+    std::size_t done = 0;  // the bytes of s written
+    CharSet<"\\,;\r\n">::each(s, [&](std::size_t at) {
+        if (at < done) return;  // the LF of a CR LF written as one line break
+        to = std::copy(s.data() + done, s.data() + at, to);
+        done = at + 1;
         *to++ = '\\';
-        switch (s[next]) {
+        switch (s[at]) {
             case '\r':
                 if (escape == Escape::exact) {
                     *to++ = 'r';
                 } else {
                     *to++ = 'n';
-                    if (i < s.size() && s[i] == '\n') ++i;
+                    if (done < s.size() && s[done] == '\n') ++done;
                 }
                 break;
             case '\n':
                 *to++ = 'n';
                 break;
             default:
-                *to++ = s[next];
+                *to++ = s[at];
         }
-    }
+    });
+    to = std::copy(s.data() + done, s.data() + s.size(), to);
     out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
@@ -94,7 +95,7 @@ void appendkinds(std::string& out, unsigned kinds, VcardVersion version, bool em
 
 class VcardLines {
 public:
-    VcardLines(std::string& out) : out_(out) {}
+    VcardLines(std::string& out, std::size_t longest) : out_(out) { line_.reserve(longest); }
 
     std::string& begin(std::string_view name) {
         line_.assign(name);
@@ -125,8 +126,9 @@ private:
 std::string carduid(std::string_view card, int occurrence) {
     // 128 bits of hash over the text and the occurrence, shaped as a UUID of version 8.
     // A card holds no NUL, so "\0#2" after it can be no part of another card's text.
-    std::string key(card);
-    if (occurrence > 1) key.append(std::string("\0#", 2)).append(std::to_string(occurrence));
+    std::string numbered;
+    if (occurrence > 1) numbered.append(card).append(std::string("\0#", 2)).append(std::to_string(occurrence));
+    const std::string_view key = occurrence > 1 ? std::string_view(numbered) : card;
     const std::uint64_t halves[2] = {texthash(key, 0x243F6A8885A308D3ull),
                                      texthash(key, 0x13198A2E03707344ull)};
     unsigned char bytes[16];
@@ -135,20 +137,22 @@ std::string carduid(std::string_view card, int occurrence) {
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x80);
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
     static const char hex[] = "0123456789abcdef";
-    std::string uid = "urn:uuid:";
+    char uuid[36];
+    char* to = uuid;
     for (int k = 0; k < 16; ++k) {
-        if (k == 4 || k == 6 || k == 8 || k == 10) uid += '-';
-        uid += hex[bytes[k] >> 4];
-        uid += hex[bytes[k] & 0x0F];
+        if (k == 4 || k == 6 || k == 8 || k == 10) *to++ = '-';
+        *to++ = hex[bytes[k] >> 4];
+        *to++ = hex[bytes[k] & 0x0F];
     }
-    return uid;
+    return "urn:uuid:" + std::string(uuid, sizeof uuid);
 }
 
 void appendvcard(std::string& out, std::string_view card, VcardVersion version,
                  std::string_view uid) {
     const bool v4 = version == VcardVersion::v40;
     const Contact c = contactofcard(card);
-    VcardLines lines(out);
+    // The longest line is the card's own, every byte of it escaped or two bytes of UTF-8.
+    VcardLines lines(out, 2 * card.size() + 64);
     out += "BEGIN:VCARD\r\n";
     out += v4 ? "VERSION:4.0\r\n" : "VERSION:3.0\r\n";
     out += "PRODID:-//Vellumar//Vellumar 2.0//EN\r\n";
