@@ -53,6 +53,31 @@ public:
         });
     }
 
+    // The positions of the set's bytes in one text, asked for one after the other: each block of
+    // the text is looked at once, however many of them it holds.
+    class Scanner {
+    public:
+        explicit Scanner(std::string_view s) : s_(s) {}
+
+        // The first position from `from` on that holds one of the bytes, or npos.
+        std::size_t next(std::size_t from) {
+            for (; from < s_.size(); from = start_ + blocksize) {
+                if (from < start_ || from >= start_ + blocksize) {
+                    start_ = from;
+                    bits_ = bitsat(s_, from);
+                }
+                const unsigned later = bits_ >> (from - start_);
+                if (later) return from + static_cast<std::size_t>(std::countr_zero(later));
+            }
+            return std::string_view::npos;
+        }
+
+    private:
+        std::string_view s_;
+        std::size_t start_ = std::string_view::npos / 2;  // of the block looked at last
+        unsigned bits_ = 0;
+    };
+
 private:
     static constexpr std::size_t count = sizeof set.bytes - 1;  // the literal's NUL left out
     static constexpr std::size_t blocksize = 16;
@@ -70,26 +95,29 @@ private:
             return b != b;
     }
 
-    // Calls block(i, bits) for the blocks of the text from `from` on, while it returns true:
-    // bit k of bits is set when the byte at i + k is one of the set.
+    // Calls block(i, bits) for the blocks of the text from `from` on, while it returns true.
     template <class Block16>
     static void blocks(std::string_view s, std::size_t from, Block16 block) {
-        std::size_t i = from;
-        for (; i + blocksize <= s.size(); i += blocksize) {
-            Block bytes;
+        for (std::size_t i = from; i < s.size(); i += blocksize)
+            if (!block(i, bitsat(s, i))) return;
+    }
+
+    // The bytes from i on, up to sixteen of them, that are in the set: bit k for the byte at
+    // i + k.
+    static unsigned bitsat(std::string_view s, std::size_t i) {
+        Block bytes;
+        if (i + blocksize <= s.size()) {
             std::memcpy(&bytes, s.data() + i, blocksize);
-            if (!block(i, bitsof(bytes))) return;
+            return bitsof(bytes);
         }
-        if (i >= s.size()) return;
         const std::size_t rest = s.size() - i;
-        Block tail = {};
-        if (s.size() >= blocksize) {  // the text's last block, its bytes looked at before left out
-            std::memcpy(&tail, s.data() + s.size() - blocksize, blocksize);
-            block(i, bitsof(tail) >> (blocksize - rest));
-        } else {
-            std::memcpy(&tail, s.data() + i, rest);
-            block(i, bitsof(tail) & ((1u << rest) - 1));  // the padding left out
+        if (s.size() >= blocksize) {  // the text's last block, its bytes before i left out
+            std::memcpy(&bytes, s.data() + s.size() - blocksize, blocksize);
+            return bitsof(bytes) >> (blocksize - rest);
         }
+        bytes = Block{};
+        std::memcpy(&bytes, s.data() + i, rest);
+        return bitsof(bytes) & ((1u << rest) - 1);  // the padding left out
     }
 
     // The bytes of the block that are in the set, one bit each, the first byte's lowest.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace contacts {
 
@@ -16,18 +17,54 @@ constexpr std::uint64_t mixhash(std::uint64_t h, std::uint64_t word) {
     return h ^ (h >> 29);
 }
 
-inline std::uint64_t texthash(std::string_view s, std::uint64_t seed = 0x243F6A8885A308D3ull) {
-    std::uint64_t h = mixhash(seed, s.size());
-    std::size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
+constexpr std::uint64_t textseed = 0x243F6A8885A308D3ull;
+
+// The hash of one text, a word at a time: each word's step waits on the one before.
+class TextHash {
+public:
+    explicit TextHash(std::string_view s, std::uint64_t seed = textseed)
+        : s_(s), h_(mixhash(seed, s.size())) {}
+
+    // Takes the next whole word; false when none is left.
+    bool step() {
+        if (i_ + 8 > s_.size()) return false;
         std::uint64_t word;
-        std::memcpy(&word, s.data() + i, 8);
+        std::memcpy(&word, s_.data() + i_, 8);
         if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-        h = mixhash(h, word);
+        h_ = mixhash(h_, word);
+        i_ += 8;
+        return true;
     }
-    std::uint64_t tail = 0;
-    for (std::size_t k = s.size(); k > i; --k) tail = tail << 8 | static_cast<unsigned char>(s[k - 1]);
-    return mixhash(h, tail);
+    // The hash, with the bytes after the last whole word.
+    std::uint64_t finish() {
+        while (step()) {
+        }
+        std::uint64_t tail = 0;
+        for (std::size_t k = s_.size(); k > i_; --k) tail = tail << 8 | static_cast<unsigned char>(s_[k - 1]);
+        return mixhash(h_, tail);
+    }
+
+private:
+    std::string_view s_;
+    std::uint64_t h_;
+    std::size_t i_ = 0;
+};
+
+inline std::uint64_t texthash(std::string_view s, std::uint64_t seed = textseed) {
+    return TextHash(s, seed).finish();
+}
+
+// The hashes of two texts, their steps taken side by side: the processor works on the one
+// while the other's last step is still under way.
+inline std::pair<std::uint64_t, std::uint64_t> texthashes(std::string_view a, std::string_view b,
+                                                           std::uint64_t seeda = textseed,
+                                                           std::uint64_t seedb = textseed) {
+    TextHash x(a, seeda), y(b, seedb);
+    for (bool both = true; both;) {
+        const bool more = x.step();
+        both = y.step() && more;
+    }
+    return {x.finish(), y.finish()};
 }
 
 // The lines of a vCard's fields, in the order they stand, as one hash: an exported vCard

@@ -1,6 +1,8 @@
 #include "contacts/vcardreader.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -16,7 +18,7 @@ namespace contacts {
 
 namespace {
 
-char upper(char c) {
+constexpr char upper(char c) {
     return static_cast<char>(deck::foldletter(static_cast<unsigned char>(c)));
 }
 
@@ -37,10 +39,12 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-// The physical lines of the file, numbered from 1, each without its line end.
+// The physical lines of the file, numbered from 1, each without its line end: CR LF, LF or CR.
 class PhysicalLines {
 public:
-    explicit PhysicalLines(std::string_view text) : text_(text) {}
+    // The lines from `from` on, the first of them numbered `number` + 1.
+    explicit PhysicalLines(std::string_view text, std::size_t from = 0, int number = 0)
+        : text_(text), ends_(text), pos_(from), number_(number) {}
 
     bool next(std::string_view& line) {
         if (pos_ >= text_.size()) return false;
@@ -57,22 +61,16 @@ public:
         return pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t');
     }
     bool atend() const { return pos_ >= text_.size(); }
+    std::size_t pos() const { return pos_; }  // where the next line starts
     int number() const { return number_; }
 
 private:
-    std::size_t endofline(std::size_t from) const {
-        const void* lf = std::memchr(text_.data() + from, '\n', text_.size() - from);
-        std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text_.data())
-                             : text_.size();
-        // A lone CR ends a line too; it is rare, so it is looked for only up to the LF.
-        const void* cr = std::memchr(text_.data() + from, '\r', end - from);
-        if (cr) end = static_cast<std::size_t>(static_cast<const char*>(cr) - text_.data());
-        return end;
-    }
+    std::size_t endofline(std::size_t from) { return std::min(ends_.next(from), text_.size()); }
 
     std::string_view text_;
-    std::size_t pos_ = 0;
-    int number_ = 0;
+    CharSet<"\r\n">::Scanner ends_;
+    std::size_t pos_;
+    int number_;
 };
 
 // The properties this reader knows, the fields first: the lines an exported vCard hashes.
@@ -85,10 +83,18 @@ bool isfield(Name name) {
     return name <= Name::ablabel;
 }
 
+// A name's length and its first and last letters, which tell the known names apart.
+constexpr std::uint32_t nameshape(std::string_view name) {
+    return static_cast<std::uint32_t>(name.size()) << 16 |
+           static_cast<unsigned char>(upper(name.front())) << 8 |
+           static_cast<unsigned char>(upper(name.back()));
+}
+
 Name nameof(std::string_view name) {
     struct Known {
         std::string_view text;
         Name name;
+        std::uint32_t shape = nameshape(text);
     };
     static constexpr Known known[] = {
         {"FN", Name::fn},       {"N", Name::n},           {"ORG", Name::org},
@@ -97,9 +103,9 @@ Name nameof(std::string_view name) {
         {"NOTE", Name::note},   {"X-ABLABEL", Name::ablabel}, {"BEGIN", Name::begin},
         {"END", Name::end},     {"VERSION", Name::version}, {"AGENT", Name::agent},
         {"PHOTO", Name::photo}, {"LOGO", Name::logo},     {"X-VELLUMAR-CARD", Name::card}};
+    const std::uint32_t shape = nameshape(name);
     for (const Known& k : known)
-        if (k.text.size() == name.size() && upper(name[0]) == k.text[0] && same(name, k.text))
-            return k.name;
+        if (k.shape == shape && same(name, k.text)) return k.name;
     return Name::other;
 }
 
@@ -135,13 +141,21 @@ struct Property {
 };
 
 bool isnamechar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '_';
+    static constexpr auto table = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[static_cast<std::size_t>(c)] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                             (c >= '0' && c <= '9') || c == '-' || c == '_';
+        return t;
+    }();
+    return table[static_cast<unsigned char>(c)];
 }
 
 // [group "."] name *(";" param) ":" value
 bool parseproperty(std::string_view line, Property& p) {
-    p.group = p.name = p.value = {};
+    p.group = {};  // one at a time: a chained assignment reads back what it just wrote
+    p.name = {};
+    p.value = {};
     p.what = Name::other;
     p.nparams = 0;
     std::size_t i = 0;
@@ -181,6 +195,54 @@ bool parseproperty(std::string_view line, Property& p) {
     }
     if (i >= line.size() || line[i] != ':') return false;
     p.value = line.substr(i + 1);
+    return true;
+}
+
+// The properties of a file, a line at a time: a physical line with its continuations, and a
+// quoted-printable value with the lines its soft line breaks join. Blank lines are passed over.
+class LogicalLines {
+public:
+    // The lines from `from` on, the first of them numbered `number` + 1.
+    explicit LogicalLines(std::string_view text, std::size_t from = 0, int number = 0)
+        : lines_(text, from, number) {}
+
+    // The next line, and in p what it holds; parsed is false for a line that is no property.
+    // False at the end of the text.
+    bool next(std::string_view& line, Property& p, bool& parsed);
+    // Where the line given last starts in the text.
+    std::size_t start() const { return start_; }
+
+private:
+    PhysicalLines lines_;
+    std::string joined_;  // a line with its continuations
+    std::size_t start_ = 0;
+};
+
+bool LogicalLines::next(std::string_view& line, Property& p, bool& parsed) {
+    std::string_view physical;
+    do {
+        start_ = lines_.pos();
+        if (!lines_.next(physical)) return false;
+        line = physical;
+        p.line = lines_.number();
+        if (lines_.continued()) {
+            joined_.assign(physical);
+            while (lines_.continued() && lines_.next(physical)) joined_.append(physical.substr(1));
+            line = joined_;
+        }
+    } while (trimmed(line).empty());
+    parsed = parseproperty(line, p);
+    // A quoted-printable value that ends in "=" goes on in the next line, folded or not.
+    if (parsed && p.quotedprintable() && line.ends_with('=') && !lines_.atend()) {
+        if (line.data() != joined_.data()) joined_.assign(line);
+        while (joined_.ends_with('=') && lines_.next(physical)) {
+            joined_.pop_back();
+            joined_.append(physical);
+            while (lines_.continued() && lines_.next(physical)) joined_.append(physical.substr(1));
+        }
+        line = joined_;
+        parseproperty(line, p);  // what it held pointed into the line before it grew
+    }
     return true;
 }
 
@@ -276,25 +338,31 @@ char escaped(char c, Escapes escapes) {
 // value with no structure), with the escapes undone.
 std::vector<std::string> unescaped(std::string_view s, Escapes escapes, bool split) {
     std::vector<std::string> parts(1);
-    parts.back().reserve(s.size());
+    std::string* part = &parts.back();
+    part->resize(s.size());  // room for all of it: undoing an escape only ever shortens
+    char* to = part->data();
     std::size_t done = 0;  // the bytes of s taken
+    auto ended = [&] { part->resize(static_cast<std::size_t>(to - part->data())); };
     auto special = [&](std::size_t at) {
         if (at < done) return;  // the byte of an escape
-        parts.back().append(s, done, at - done);
+        to = std::copy(s.data() + done, s.data() + at, to);
         done = at + 1;
         if (s[at] == ';') {
-            parts.emplace_back();
+            ended();
+            part = &parts.emplace_back(s.size() - done, '\0');
+            to = part->data();
             return;
         }
         const char out = at + 1 < s.size() ? escaped(s[at + 1], escapes) : 0;
-        parts.back() += out ? out : '\\';
+        *to++ = out ? out : '\\';
         if (out) ++done;
     };
     if (split)
         CharSet<"\\;">::each(s, special);
     else
         CharSet<"\\">::each(s, special);
-    parts.back().append(s, done);
+    to = std::copy(s.data() + done, s.data() + s.size(), to);
+    ended();
     return parts;
 }
 
@@ -367,18 +435,30 @@ std::string joinnonempty(const std::vector<std::string>& parts, const char* betw
 // One contact as its properties come. Its fields are read when it is finished, and only when
 // the card it carries cannot stand for them: a vCard this program wrote, unchanged, carries the
 // hash of its field lines, and gives its card at once.
+// Where a contact's field lines start in the file, to read them when its card cannot stand for
+// them: one of these serves the contacts of a file one after the other, so that its room is
+// made once.
+struct FieldLines {
+    struct Start {
+        std::size_t offset;
+        int number;
+    };
+    std::string_view text;  // the whole file's
+    std::vector<Start> starts;
+};
+
 class ContactBuilder {
 public:
-    explicit ContactBuilder(int firstline) : firstline_(firstline) {
-        keptlines_.reserve(2048);  // room for the fields of most contacts
-        kept_.reserve(16);
+    ContactBuilder(int firstline, FieldLines& fieldlines)
+        : firstline_(firstline), fieldlines_(fieldlines) {
+        fieldlines_.starts.clear();
     }
 
     int firstline() const { return firstline_; }
     const std::string& name() const { return contact_.fn; }
 
-    // A property of the contact, on `line` as unfolded.
-    void add(const Property& p, std::string_view line);
+    // A property of the contact, on `line` as unfolded, which starts at `start` in the file.
+    void add(const Property& p, std::string_view line, std::size_t start);
     ContactResult finish();
 
 private:
@@ -388,16 +468,10 @@ private:
     std::vector<std::string> values(const Property& p, bool split, std::string& problem,
                                     bool& ok) const;
 
-    struct Kept {
-        std::size_t offset, size;
-        int line;
-    };
-
     int firstline_;
+    FieldLines& fieldlines_;
     bool version21_ = false;
     Contact contact_;
-    std::string keptlines_;  // the field lines, one after the other
-    std::vector<Kept> kept_;
     LinesHash fields_;
     std::string fieldshash_;  // as X-VELLUMAR-CARD gives it
     std::uint64_t cardvalue_ = 0;
@@ -449,7 +523,7 @@ bool ContactBuilder::take(const Property& p, std::string& problem) {
             // The card's own bytes: CR and LF each as written, nothing but the escapes undone.
             std::optional<std::string> text = decoded(p, problem);
             if (!text) return false;
-            contact_.card = unescaped(*text, Escapes::exact, false).front();
+            contact_.card = std::move(unescaped(*text, Escapes::exact, false).front());
             return true;
         }
         case Name::begin:
@@ -541,14 +615,13 @@ bool ContactBuilder::take(const Property& p, std::string& problem) {
     return true;
 }
 
-void ContactBuilder::add(const Property& p, std::string_view line) {
+void ContactBuilder::add(const Property& p, std::string_view line, std::size_t start) {
     if (p.what == Name::card) {
         fieldshash_ = p.param(fieldsparameter);
         cardvalue_ = texthash(p.value);
         if (problem_.empty()) take(p, problem_);
     } else if (isfield(p.what)) {
-        kept_.push_back({keptlines_.size(), line.size(), p.line});
-        keptlines_.append(line);
+        fieldlines_.starts.push_back({start, p.line - 1});
         fields_.add(line);
         std::string ignored;
         if (p.what == Name::fn && contact_.fn.empty()) take(p, ignored);  // to name it by
@@ -572,10 +645,12 @@ ContactResult ContactBuilder::finish() {
         contact_.card = std::move(card);
         return std::move(contact_);
     }
-    for (const Kept& k : kept_) {
+    for (const FieldLines::Start& start : fieldlines_.starts) {
+        LogicalLines again(fieldlines_.text, start.offset, start.number);
+        std::string_view line;
         Property p;
-        parseproperty(std::string_view(keptlines_).substr(k.offset, k.size), p);
-        p.line = k.line;
+        bool parsed;
+        again.next(line, p, parsed);
         std::string problem;
         if (!take(p, problem)) return BrokenContact{contact_.fn, problem};
     }
@@ -626,7 +701,8 @@ bool looksvcard(std::string_view file) {
 
 std::variant<std::vector<ContactResult>, std::string> readvcards(std::string_view file) {
     std::string converted;
-    PhysicalLines lines(unicodebytes(file, converted));
+    FieldLines fieldlines{unicodebytes(file, converted), {}};
+    LogicalLines lines(fieldlines.text);
     std::vector<ContactResult> results;
     std::optional<ContactBuilder> current;
     std::string problem;  // the first problem of the current contact
@@ -641,35 +717,14 @@ std::variant<std::vector<ContactResult>, std::string> readvcards(std::string_vie
     };
 
     Property p;
-    std::string logical;  // a line with its continuations
-    std::string_view physical;
-    while (lines.next(physical)) {
-        std::string_view line = physical;
-        const int number = lines.number();
-        if (lines.continued()) {
-            logical.assign(physical);
-            while (lines.continued() && lines.next(physical)) logical.append(physical.substr(1));
-            line = logical;
-        }
-        if (trimmed(line).empty()) continue;
-        p.line = number;
-        const bool parsed = parseproperty(line, p);
-        // A quoted-printable value that ends in "=" goes on in the next line, folded or not.
-        if (parsed && p.quotedprintable() && line.ends_with('=') && !lines.atend()) {
-            if (line.data() != logical.data()) logical.assign(line);
-            while (logical.ends_with('=') && lines.next(physical)) {
-                logical.pop_back();
-                logical.append(physical);
-                while (lines.continued() && lines.next(physical))
-                    logical.append(physical.substr(1));
-            }
-            line = logical;
-            parseproperty(line, p);  // what it held pointed into the line before it grew
-        }
+    std::string_view line;
+    bool parsed;
+    while (lines.next(line, p, parsed)) {
+        const int number = p.line;
         if (!current) {
             if (parsed && isbeginvcard(p)) {
                 anyvcard = true;
-                current.emplace(number);
+                current.emplace(number, fieldlines);
             }
             continue;  // what stands between contacts is no business of ours
         }
@@ -686,7 +741,7 @@ std::variant<std::vector<ContactResult>, std::string> readvcards(std::string_vie
             }
             broken("the vCard from " + linesword(current->firstline()) +
                    " has no END:VCARD before " + linesword(number));
-            current.emplace(number);
+            current.emplace(number, fieldlines);
             continue;
         }
         agentwaits = parsed && p.what == Name::agent && trimmed(p.value).empty();
@@ -699,14 +754,14 @@ std::variant<std::vector<ContactResult>, std::string> readvcards(std::string_vie
             continue;
         }
         if (!problem.empty()) {
-            if (parsed && p.what == Name::fn) current->add(p, line);  // to name it by
+            if (parsed && p.what == Name::fn) current->add(p, line, lines.start());  // to name it by
             continue;
         }
         if (!parsed) {
             problem = linesword(number) + " is no vCard property (it has no \":\" after a name)";
             continue;
         }
-        current->add(p, line);
+        current->add(p, line, lines.start());
     }
     if (current)
         broken("the vCard from " + linesword(current->firstline()) +

@@ -129,8 +129,8 @@ std::string carduid(std::string_view card, int occurrence) {
     std::string numbered;
     if (occurrence > 1) numbered.append(card).append(std::string("\0#", 2)).append(std::to_string(occurrence));
     const std::string_view key = occurrence > 1 ? std::string_view(numbered) : card;
-    const std::uint64_t halves[2] = {texthash(key, 0x243F6A8885A308D3ull),
-                                     texthash(key, 0x13198A2E03707344ull)};
+    const auto [high, low] = texthashes(key, key, textseed, 0x13198A2E03707344ull);
+    const std::uint64_t halves[2] = {high, low};
     unsigned char bytes[16];
     for (int k = 0; k < 16; ++k)
         bytes[k] = static_cast<unsigned char>(halves[k / 8] >> (8 * (7 - k % 8)));
