@@ -5,6 +5,8 @@
 // types, which become the machine's own vector instructions wherever it has them.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -26,12 +28,7 @@ struct CharSetBytes {
 template <CharSetBytes set, char first = 1, char last = 0>
 class CharSet {
 public:
-    static constexpr bool has(char c) {
-        if (inrun(static_cast<unsigned char>(c))) return true;
-        for (std::size_t k = 0; k < count; ++k)
-            if (set.bytes[k] == c) return true;
-        return false;
-    }
+    static constexpr bool has(char c) { return table[static_cast<unsigned char>(c)]; }
 
     // The first position from `from` on that holds one of the bytes, or npos.
     static std::size_t find(std::string_view s, std::size_t from = 0) {
@@ -84,12 +81,22 @@ private:
     using Block = unsigned char __attribute__((vector_size(blocksize)));
     static constexpr auto low = static_cast<unsigned char>(first);
     static constexpr auto width = static_cast<unsigned char>(last - first);  // of the run, less one
+    static constexpr bool hasrun = low <= static_cast<unsigned char>(last);
+
+    // Whether each byte is in the set.
+    static constexpr auto table = [] {
+        std::array<bool, 256> t{};
+        for (unsigned b = 0; b < 256; ++b)
+            t[b] = hasrun && static_cast<unsigned char>(b - low) <= width;
+        for (std::size_t k = 0; k < count; ++k) t[static_cast<unsigned char>(set.bytes[k])] = true;
+        return t;
+    }();
 
     // Whether b is in the run (a byte, or a block of them): below `first`, b - first wraps
     // round to above the run's width.
     template <class Bytes>
     static constexpr auto inrun(Bytes b) {
-        if constexpr (static_cast<unsigned char>(first) <= static_cast<unsigned char>(last))
+        if constexpr (hasrun)
             return static_cast<Bytes>(b - low) <= width;
         else
             return b != b;
@@ -115,9 +122,9 @@ private:
             std::memcpy(&bytes, s.data() + s.size() - blocksize, blocksize);
             return bitsof(bytes) >> (blocksize - rest);
         }
-        bytes = Block{};
-        std::memcpy(&bytes, s.data() + i, rest);
-        return bitsof(bytes) & ((1u << rest) - 1);  // the padding left out
+        unsigned bits = 0;  // a text shorter than a block, a byte at a time
+        for (std::size_t k = 0; k < rest; ++k) bits |= unsigned{has(s[i + k])} << k;
+        return bits;
     }
 
     // The bytes of the block that are in the set, one bit each, the first byte's lowest.
@@ -145,5 +152,19 @@ private:
 #endif
     }
 };
+
+// Copies the bytes from `from` to `end` to `to`, and gives the end of the copy, for the short
+// runs between the bytes a CharSet finds: a run of at most sixteen bytes goes as one block of
+// sixteen where the text and the room at `to` (up to `limit`) both hold them, the bytes past the
+// run to be written over later. That is far quicker than memcpy's call for a few bytes.
+inline char* copyrun(const char* from, const char* end, const char* textend, char* to,
+                     const char* limit) {
+    const auto n = static_cast<std::size_t>(end - from);
+    if (n <= 16 && textend - from >= 16 && limit - to >= 16) {
+        std::memcpy(to, from, 16);
+        return to + n;
+    }
+    return std::copy(from, end, to);
+}
 
 }  // namespace contacts

@@ -66,6 +66,7 @@ std::variant<std::vector<ImportResult>, std::string> importcards(std::string_vie
     auto read = readcontacts(file, name);
     if (const auto* refused = std::get_if<std::string>(&read)) return *refused;
     std::vector<ImportResult> cards;
+    cards.reserve(std::get<std::vector<ContactResult>>(read).size());
     for (ContactResult& r : std::get<std::vector<ContactResult>>(read)) {
         if (auto* broken = std::get_if<BrokenContact>(&r)) {
             cards.emplace_back(std::move(*broken));

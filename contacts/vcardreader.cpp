@@ -131,12 +131,20 @@ struct Property {
             if (params[k].name.empty() && same(params[k].value, which)) return true;
         return false;
     }
-    bool quotedprintable() const {
-        return same(param("ENCODING"), "QUOTED-PRINTABLE") || bare("QUOTED-PRINTABLE");
-    }
-    bool base64() const {
+    bool quotedprintable() const { return encoding == Encoding::quotedprintable; }
+    bool base64() const { return encoding == Encoding::base64; }
+
+    // The transfer encoding of the value, as the parameters give it.
+    enum class Encoding { none, quotedprintable, base64 };
+    Encoding encoding = Encoding::none;
+    void findencoding() {
+        encoding = Encoding::none;
+        if (nparams == 0) return;
         const std::string_view e = param("ENCODING");
-        return same(e, "B") || same(e, "BASE64") || bare("BASE64");
+        if (same(e, "QUOTED-PRINTABLE") || bare("QUOTED-PRINTABLE"))
+            encoding = Encoding::quotedprintable;
+        else if (same(e, "B") || same(e, "BASE64") || bare("BASE64"))
+            encoding = Encoding::base64;
     }
 };
 
@@ -158,6 +166,7 @@ bool parseproperty(std::string_view line, Property& p) {
     p.value = {};
     p.what = Name::other;
     p.nparams = 0;
+    p.encoding = Property::Encoding::none;
     std::size_t i = 0;
     auto name = [&] {
         const std::size_t begin = i;
@@ -195,6 +204,7 @@ bool parseproperty(std::string_view line, Property& p) {
     }
     if (i >= line.size() || line[i] != ':') return false;
     p.value = line.substr(i + 1);
+    p.findencoding();
     return true;
 }
 
@@ -345,7 +355,8 @@ std::vector<std::string> unescaped(std::string_view s, Escapes escapes, bool spl
     auto ended = [&] { part->resize(static_cast<std::size_t>(to - part->data())); };
     auto special = [&](std::size_t at) {
         if (at < done) return;  // the byte of an escape
-        to = std::copy(s.data() + done, s.data() + at, to);
+        to = copyrun(s.data() + done, s.data() + at, s.data() + s.size(), to,
+                     part->data() + part->size());
         done = at + 1;
         if (s[at] == ';') {
             ended();

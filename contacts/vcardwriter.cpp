@@ -39,10 +39,11 @@ void appendescaped(std::string& out, std::string_view s, Escape escape) {
     const std::size_t start = out.size();
     out.resize(start + 2 * s.size());  // room for every byte escaped
     char* to = out.data() + start;
+    const char* const limit = out.data() + out.size();
     std::size_t done = 0;  // the bytes of s written
     CharSet<"\\,;\r\n">::each(s, [&](std::size_t at) {
         if (at < done) return;  // the LF of a CR LF written as one line break
-        to = std::copy(s.data() + done, s.data() + at, to);
+        to = copyrun(s.data() + done, s.data() + at, s.data() + s.size(), to, limit);
         done = at + 1;
         *to++ = '\\';
         switch (s[at]) {
