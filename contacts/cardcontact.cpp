@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "contacts/cardscan.h"
@@ -173,7 +174,7 @@ bool iscountry(std::string_view line) {
     });
 }
 
-std::string linesjoined(const std::vector<std::string_view>& lines, std::size_t from,
+std::string linesjoined(std::span<const std::string_view> lines, std::size_t from,
                         std::size_t to) {
     std::string out;
     for (std::size_t k = from; k < to; ++k) {
@@ -183,7 +184,7 @@ std::string linesjoined(const std::vector<std::string_view>& lines, std::size_t 
     return out;
 }
 
-Address addressof(const std::vector<std::string_view>& lines) {
+Address addressof(std::span<const std::string_view> lines) {
     Address a;
     std::size_t end = lines.size();
     bool split = citystatezip(lines[end - 1], a) || postalcity(lines[end - 1], a);
@@ -230,10 +231,15 @@ Contact contactofcard(std::string_view card) {
         c.fn = utf8of1252(index);
         splitname(index, c);
     }
-    std::vector<bool> holdsitems(lines.size(), false);
+    // The address: the lines after the index line (and the blank lines after that), up to the
+    // first that is blank or holds a number, an e-mail or a web address.
+    std::size_t first = 1;
+    while (first < lines.size() && isblankline(lines[first])) ++first;
+    std::size_t end = lines.size();
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        for (const CardItem& item : itemsonline(lines[k])) {
-            holdsitems[k] = true;
+        const std::vector<CardItem> items = itemsonline(lines[k]);
+        if (k >= first && end == lines.size() && (!items.empty() || isblankline(lines[k]))) end = k;
+        for (const CardItem& item : items) {
             switch (item.what) {
                 case CardItem::number:
                     c.phones.push_back({utf8of1252(item.text), item.kinds, {}});
@@ -247,15 +253,7 @@ Contact contactofcard(std::string_view card) {
             }
         }
     }
-    std::size_t first = 1;
-    while (first < lines.size() && isblankline(lines[first])) ++first;
-    std::size_t end = first;
-    while (end < lines.size() && !isblankline(lines[end]) && !holdsitems[end]) ++end;
-    if (end > first) {
-        const std::vector<std::string_view> block(lines.begin() + static_cast<long>(first),
-                                                  lines.begin() + static_cast<long>(end));
-        c.addresses.push_back(addressof(block));
-    }
+    if (end > first) c.addresses.push_back(addressof(std::span(lines).subspan(first, end - first)));
     c.note = noteof(lines, card.size());
     return c;
 }

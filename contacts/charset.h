@@ -122,9 +122,27 @@ private:
             std::memcpy(&bytes, s.data() + s.size() - blocksize, blocksize);
             return bitsof(bytes) >> (blocksize - rest);
         }
-        unsigned bits = 0;  // a text shorter than a block, a byte at a time
-        for (std::size_t k = 0; k < rest; ++k) bits |= unsigned{has(s[i + k])} << k;
-        return bits;
+        return shortbits(s) >> i;
+    }
+
+    // The bytes of a text shorter than a block that are in the set: taken as two words that
+    // may overlap, the second ending with the text, as copying it into a block would take far
+    // longer.
+    static unsigned shortbits(std::string_view s) {
+        const std::size_t n = s.size();
+        if (n < 4) {
+            unsigned bits = 0;
+            for (std::size_t k = 0; k < n; ++k) bits |= unsigned{has(s[k])} << k;
+            return bits;
+        }
+        using Words = std::uint64_t __attribute__((vector_size(blocksize)));
+        const std::size_t w = n >= 8 ? 8 : 4;  // the bytes of each word
+        std::uint64_t head = 0, tail = 0;
+        std::memcpy(&head, s.data(), w);
+        std::memcpy(&tail, s.data() + n - w, w);
+        const unsigned bits = bitsof(std::bit_cast<Block>(Words{head, tail}));
+        const unsigned mask = (1u << w) - 1;
+        return (bits & mask) | (bits >> 8 & mask) << (n - w);
     }
 
     // The bytes of the block that are in the set, one bit each, the first byte's lowest.
