@@ -74,9 +74,10 @@ bool isnamepart(std::string_view part) {
 }
 
 bool iscompanysuffix(std::string_view s) {
-    for (const char* suffix : {"Inc", "Inc.", "Ltd", "Ltd.", "LLC", "Co", "Co.", "Corp", "Corp.",
-                               "GmbH", "AG", "SA", "S.A.", "PLC", "LLP", "BV", "NV", "Jr", "Jr.",
-                               "Sr", "Sr."})
+    static constexpr std::string_view suffixes[] = {
+        "Inc", "Inc.", "Ltd", "Ltd.", "LLC", "Co", "Co.", "Corp", "Corp.", "GmbH", "AG",
+        "SA",  "S.A.", "PLC", "LLP",  "BV",  "NV", "Jr",  "Jr.",  "Sr",    "Sr."};
+    for (const std::string_view suffix : suffixes)
         if (samenocase(s, suffix)) return true;
     return false;
 }

@@ -70,8 +70,8 @@ bool isdomainchar(char c) {
 
 // Whether pos lies in one of the first `taken` spans: those found before.
 bool inside(const std::vector<Span>& spans, std::size_t taken, std::size_t pos) {
-    return std::any_of(spans.begin(), spans.begin() + static_cast<long>(taken),
-                       [&](const Span& s) { return pos >= s.begin && pos < s.end; });
+    return taken > 0 && std::any_of(spans.begin(), spans.begin() + static_cast<long>(taken),
+                                    [&](const Span& s) { return pos >= s.begin && pos < s.end; });
 }
 
 // E-mail addresses: a local part, "@", and a domain of at least two labels.
@@ -163,7 +163,8 @@ std::size_t extensionend(std::string_view line, std::size_t end) {
     std::size_t i = end;
     while (i < line.size() && line[i] == ' ') ++i;
     std::size_t word = 0;
-    for (std::string_view w : {"extension", "ext.", "ext", "x"})
+    static constexpr std::string_view words[] = {"extension", "ext.", "ext", "x"};
+    for (const std::string_view w : words)
         if (startswithnocase(line.substr(i), w)) {
             word = w.size();
             break;
@@ -221,7 +222,7 @@ void findnumbers(std::string_view line, std::vector<Span>& spans) {
 }
 
 struct KindWord {
-    const char* word;
+    std::string_view word;
     unsigned kinds;
 };
 constexpr std::array<KindWord, 9> kindwords = {{{"home", home},
