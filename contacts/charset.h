@@ -50,29 +50,48 @@ public:
         });
     }
 
-    // The positions of the set's bytes in one text, asked for one after the other: each block of
-    // the text is looked at once, however many of them it holds.
+    // The positions of the set's bytes in one text, asked for one after the other: the text is
+    // looked at a window of 64 bytes at a time, each window once, however many lines or items
+    // it holds.
     class Scanner {
     public:
         explicit Scanner(std::string_view s) : s_(s) {}
 
         // The first position from `from` on that holds one of the bytes, or npos.
         std::size_t next(std::size_t from) {
-            for (; from < s_.size(); from = start_ + blocksize) {
-                if (from < start_ || from >= start_ + blocksize) {
-                    start_ = from;
-                    bits_ = bitsat(s_, from);
+            while (from < s_.size()) {
+                const std::size_t window = from - from % windowsize;
+                if (window != start_) {
+                    start_ = window;
+                    bits_ = windowbits(window);
                 }
-                const unsigned later = bits_ >> (from - start_);
+                const std::uint64_t later = bits_ >> (from - window);
                 if (later) return from + static_cast<std::size_t>(std::countr_zero(later));
+                from = window + windowsize;
             }
             return std::string_view::npos;
         }
 
     private:
+        static constexpr std::size_t windowsize = 64;  // four blocks
+
+        // The bytes from i on, up to 64 of them, that are in the set: bit k for the byte at i + k.
+        std::uint64_t windowbits(std::size_t i) const {
+            if (i + windowsize <= s_.size()) {
+                Block b[4];
+                std::memcpy(b, s_.data() + i, sizeof b);
+                return std::uint64_t{bitsof(b[0])} | std::uint64_t{bitsof(b[1])} << 16 |
+                       std::uint64_t{bitsof(b[2])} << 32 | std::uint64_t{bitsof(b[3])} << 48;
+            }
+            std::uint64_t bits = 0;
+            for (std::size_t k = 0; k < windowsize / blocksize && i + k * blocksize < s_.size(); ++k)
+                bits |= std::uint64_t{bitsat(s_, i + k * blocksize)} << (k * blocksize);
+            return bits;
+        }
+
         std::string_view s_;
-        std::size_t start_ = std::string_view::npos / 2;  // of the block looked at last
-        unsigned bits_ = 0;
+        std::size_t start_ = 1;  // of the window looked at last: none yet, as no window starts there
+        std::uint64_t bits_ = 0;
     };
 
 private:

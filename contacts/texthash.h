@@ -67,11 +67,33 @@ inline std::pair<std::uint64_t, std::uint64_t> texthashes(std::string_view a, st
     return {x.finish(), y.finish()};
 }
 
+// The hash of a long text in four lanes, each taking every fourth word: the four steps of a
+// block of 32 bytes wait on nothing but the steps before them in their own lanes, so the
+// processor takes them side by side, some four times as fast as one lane.
+inline std::uint64_t laneshash(std::string_view s) {
+    std::uint64_t a = mixhash(textseed, s.size()), b = textseed + 1, c = textseed + 2,
+                  d = textseed + 3;
+    auto word = [&](std::size_t at) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + at, 8);
+        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+        return w;
+    };
+    std::size_t i = 0;
+    for (; i + 32 <= s.size(); i += 32) {
+        a = mixhash(a, word(i));
+        b = mixhash(b, word(i + 8));
+        c = mixhash(c, word(i + 16));
+        d = mixhash(d, word(i + 24));
+    }
+    return texthash(s.substr(i), mixhash(mixhash(mixhash(a, b), c), d));  // the last bytes
+}
+
 // The lines of a vCard's fields, in the order they stand, as one hash: an exported vCard
 // carries it beside the card, so that reading it back can tell at once that no field changed.
 class LinesHash {
 public:
-    void add(std::string_view line) { addhash(texthash(line)); }
+    void add(std::string_view line) { addhash(laneshash(line)); }
     void addhash(std::uint64_t h) { h_ = mixhash(h_, h); }
     std::string hex() const {
         static const char digits[] = "0123456789abcdef";

@@ -629,7 +629,7 @@ bool ContactBuilder::take(const Property& p, std::string& problem) {
 void ContactBuilder::add(const Property& p, std::string_view line, std::size_t start) {
     if (p.what == Name::card) {
         fieldshash_ = p.param(fieldsparameter);
-        cardvalue_ = texthash(p.value);
+        cardvalue_ = laneshash(p.value);
         if (problem_.empty()) take(p, problem_);
     } else if (isfield(p.what)) {
         fieldlines_.starts.push_back({start, p.line - 1});
