@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -48,6 +49,43 @@ public:
             for (; bits; bits &= bits - 1) found(i + static_cast<std::size_t>(std::countr_zero(bits)));
             return true;
         });
+    }
+
+    // Copies the text to `to`, whose room ends at `limit`, but for its bytes of the set: at each
+    // of them, special(at, to) writes what that byte stands for, moving `to` on, and gives the
+    // position in the text where the copy goes on. Sixteen bytes go at a time, as one block,
+    // wherever the text and the room both hold them: the bytes past a special one are written
+    // over after it. That is far quicker than memcpy's call for the short runs between them.
+    template <class Special>
+    static char* copyexcept(std::string_view s, char* to, const char* limit, Special special) {
+        for (std::size_t i = 0; i < s.size();) {
+            unsigned bits;
+            if (i + blocksize <= s.size() && limit - to >= static_cast<std::ptrdiff_t>(blocksize)) {
+                Block bytes;
+                std::memcpy(&bytes, s.data() + i, blocksize);
+                std::memcpy(to, &bytes, blocksize);
+                bits = bitsof(bytes);
+                if (!bits) {
+                    i += blocksize;
+                    to += blocksize;
+                    continue;
+                }
+            } else {
+                bits = bitsat(s, i);
+                const std::size_t run = bits ? static_cast<std::size_t>(std::countr_zero(bits))
+                                             : std::min(blocksize, s.size() - i);
+                std::copy(s.data() + i, s.data() + i + run, to);
+                if (!bits) {
+                    i += run;
+                    to += run;
+                    continue;
+                }
+            }
+            const auto run = static_cast<std::size_t>(std::countr_zero(bits));
+            to += run;
+            i = special(i + run, to);
+        }
+        return to;
     }
 
     // The positions of the set's bytes in one text, asked for one after the other: the text is
@@ -189,19 +227,5 @@ private:
 #endif
     }
 };
-
-// Copies the bytes from `from` to `end` to `to`, and gives the end of the copy, for the short
-// runs between the bytes a CharSet finds: a run of at most sixteen bytes goes as one block of
-// sixteen where the text and the room at `to` (up to `limit`) both hold them, the bytes past the
-// run to be written over later. That is far quicker than memcpy's call for a few bytes.
-inline char* copyrun(const char* from, const char* end, const char* textend, char* to,
-                     const char* limit) {
-    const auto n = static_cast<std::size_t>(end - from);
-    if (n <= 16 && textend - from >= 16 && limit - to >= 16) {
-        std::memcpy(to, from, 16);
-        return to + n;
-    }
-    return std::copy(from, end, to);
-}
 
 }  // namespace contacts

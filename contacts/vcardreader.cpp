@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <span>
 
 #include "contacts/cardcontact.h"
 #include "contacts/charset.h"
@@ -114,39 +115,88 @@ struct Param {
     std::string_view value;  // quotes taken off
 };
 
+// [group "."] name *(";" param) ":" value. The parameters are split when first asked for:
+// most lines of a file are only hashed, or passed over.
 struct Property {
     std::string_view group, name, value;
-    Name what = Name::other;  // the name, known
-    std::array<Param, 12> params;
-    std::size_t nparams = 0;
+    std::string_view paramtext;  // the parameters, between the first ";" and the ":"
+    Name what = Name::other;     // the name, known
     int line = 0;
 
     std::string_view param(std::string_view which) const {
-        for (std::size_t k = 0; k < nparams; ++k)
-            if (same(params[k].name, which)) return params[k].value;
+        for (const Param& p : params())
+            if (same(p.name, which)) return p.value;
         return {};
     }
     bool bare(std::string_view which) const {
-        for (std::size_t k = 0; k < nparams; ++k)
-            if (params[k].name.empty() && same(params[k].value, which)) return true;
+        for (const Param& p : params())
+            if (p.name.empty() && same(p.value, which)) return true;
         return false;
     }
-    bool quotedprintable() const { return encoding == Encoding::quotedprintable; }
-    bool base64() const { return encoding == Encoding::base64; }
 
     // The transfer encoding of the value, as the parameters give it.
     enum class Encoding { none, quotedprintable, base64 };
-    Encoding encoding = Encoding::none;
-    void findencoding() {
-        encoding = Encoding::none;
-        if (nparams == 0) return;
+    Encoding encoding() const {
+        if (!hasparams) return Encoding::none;
         const std::string_view e = param("ENCODING");
         if (same(e, "QUOTED-PRINTABLE") || bare("QUOTED-PRINTABLE"))
-            encoding = Encoding::quotedprintable;
-        else if (same(e, "B") || same(e, "BASE64") || bare("BASE64"))
-            encoding = Encoding::base64;
+            return Encoding::quotedprintable;
+        if (same(e, "B") || same(e, "BASE64") || bare("BASE64")) return Encoding::base64;
+        return Encoding::none;
     }
+    bool quotedprintable() const { return encoding() == Encoding::quotedprintable; }
+    bool base64() const { return encoding() == Encoding::base64; }
+
+    std::span<const Param> params() const {
+        if (!split) splitparams();
+        return std::span(params_.data(), nparams_);
+    }
+
+    bool hasparams = false;  // a ";" follows the name
+
+    // Nothing known yet but the line it stands on.
+    void clear() {
+        group = name = value = paramtext = {};
+        what = Name::other;
+        hasparams = split = false;
+        nparams_ = 0;
+    }
+
+private:
+    void splitparams() const;
+
+    mutable bool split = false;
+    mutable std::array<Param, 12> params_;
+    mutable std::size_t nparams_ = 0;
 };
+
+void Property::splitparams() const {
+    split = true;
+    nparams_ = 0;
+    if (!hasparams) return;
+    const std::string_view text = paramtext;
+    for (std::size_t i = 0;; ++i) {
+        const std::size_t begin = i;
+        std::size_t equals = std::string_view::npos;
+        bool quoted = false;
+        while (i < text.size() && (quoted || text[i] != ';')) {
+            if (text[i] == '"') quoted = !quoted;
+            if (text[i] == '=' && equals == std::string_view::npos && !quoted) equals = i;
+            ++i;
+        }
+        Param param;
+        if (equals == std::string_view::npos) {
+            param.value = trimmed(text.substr(begin, i - begin));
+        } else {
+            param.name = trimmed(text.substr(begin, equals - begin));
+            param.value = trimmed(text.substr(equals + 1, i - equals - 1));
+        }
+        if (param.value.size() >= 2 && param.value.front() == '"' && param.value.back() == '"')
+            param.value = param.value.substr(1, param.value.size() - 2);
+        if (nparams_ < params_.size()) params_[nparams_++] = param;
+        if (i >= text.size()) return;
+    }
+}
 
 bool isnamechar(char c) {
     static constexpr auto table = [] {
@@ -159,14 +209,9 @@ bool isnamechar(char c) {
     return table[static_cast<unsigned char>(c)];
 }
 
-// [group "."] name *(";" param) ":" value
+// The property a line holds; false when it holds none (no ":" after a name and parameters).
 bool parseproperty(std::string_view line, Property& p) {
-    p.group = {};  // one at a time: a chained assignment reads back what it just wrote
-    p.name = {};
-    p.value = {};
-    p.what = Name::other;
-    p.nparams = 0;
-    p.encoding = Property::Encoding::none;
+    p.clear();
     std::size_t i = 0;
     auto name = [&] {
         const std::size_t begin = i;
@@ -179,32 +224,25 @@ bool parseproperty(std::string_view line, Property& p) {
         p.group = p.name;
         p.name = name();
     }
-    if (p.name.empty()) return false;
+    if (p.name.empty() || i >= line.size()) return false;
     p.what = nameof(p.name);
-    while (i < line.size() && line[i] == ';') {
-        ++i;
-        const std::size_t begin = i;
-        std::size_t equals = std::string_view::npos;
+    if (line[i] == ';') {
+        // The parameters end at the first ":" that no quotes hold.
+        const std::size_t begin = ++i;
         bool quoted = false;
-        while (i < line.size() && (quoted || (line[i] != ';' && line[i] != ':'))) {
-            if (line[i] == '"') quoted = !quoted;
-            if (line[i] == '=' && equals == std::string_view::npos && !quoted) equals = i;
-            ++i;
+        for (;; ++i) {
+            i = CharSet<":\"">::find(line, i);
+            if (i == std::string_view::npos) return false;
+            if (line[i] == '"')
+                quoted = !quoted;
+            else if (!quoted)
+                break;
         }
-        Param param;
-        if (equals == std::string_view::npos) {
-            param.value = trimmed(line.substr(begin, i - begin));
-        } else {
-            param.name = trimmed(line.substr(begin, equals - begin));
-            param.value = trimmed(line.substr(equals + 1, i - equals - 1));
-        }
-        if (param.value.size() >= 2 && param.value.front() == '"' && param.value.back() == '"')
-            param.value = param.value.substr(1, param.value.size() - 2);
-        if (p.nparams < p.params.size()) p.params[p.nparams++] = param;
+        p.hasparams = true;
+        p.paramtext = line.substr(begin, i - begin);
     }
-    if (i >= line.size() || line[i] != ':') return false;
+    if (line[i] != ':') return false;
     p.value = line.substr(i + 1);
-    p.findencoding();
     return true;
 }
 
@@ -243,7 +281,7 @@ bool LogicalLines::next(std::string_view& line, Property& p, bool& parsed) {
     } while (trimmed(line).empty());
     parsed = parseproperty(line, p);
     // A quoted-printable value that ends in "=" goes on in the next line, folded or not.
-    if (parsed && p.quotedprintable() && line.ends_with('=') && !lines_.atend()) {
+    if (parsed && line.ends_with('=') && !lines_.atend() && p.quotedprintable()) {
         if (line.data() != joined_.data()) joined_.assign(line);
         while (joined_.ends_with('=') && lines_.next(physical)) {
             joined_.pop_back();
@@ -344,36 +382,45 @@ char escaped(char c, Escapes escapes) {
     return 0;
 }
 
+// The value with its escapes undone. With `ends`, each ";" that no backslash escapes ends a
+// component, and `ends` gets where each component ends in the text given back.
+std::string unescapedtext(std::string_view s, Escapes escapes,
+                          std::vector<std::size_t>* ends = nullptr) {
+    std::string out(s.size(), '\0');  // room for all of it: undoing an escape only ever shortens
+    char* const begin = out.data();
+    auto special = [&](std::size_t at, char*& to) {
+        if (s[at] == ';') {
+            ends->push_back(static_cast<std::size_t>(to - begin));
+            return at + 1;
+        }
+        const char c = at + 1 < s.size() ? escaped(s[at + 1], escapes) : 0;
+        *to++ = c ? c : '\\';
+        return at + (c ? 2 : 1);
+    };
+    const char* const limit = begin + out.size();
+    char* const end = ends ? CharSet<"\\;">::copyexcept(s, begin, limit, special)
+                           : CharSet<"\\">::copyexcept(s, begin, limit, special);
+    out.resize(static_cast<std::size_t>(end - begin));
+    if (ends) ends->push_back(out.size());
+    return out;
+}
+
 // The value's components, split at each ";" that no backslash escapes (one component for a
 // value with no structure), with the escapes undone.
 std::vector<std::string> unescaped(std::string_view s, Escapes escapes, bool split) {
-    std::vector<std::string> parts(1);
-    std::string* part = &parts.back();
-    part->resize(s.size());  // room for all of it: undoing an escape only ever shortens
-    char* to = part->data();
-    std::size_t done = 0;  // the bytes of s taken
-    auto ended = [&] { part->resize(static_cast<std::size_t>(to - part->data())); };
-    auto special = [&](std::size_t at) {
-        if (at < done) return;  // the byte of an escape
-        to = copyrun(s.data() + done, s.data() + at, s.data() + s.size(), to,
-                     part->data() + part->size());
-        done = at + 1;
-        if (s[at] == ';') {
-            ended();
-            part = &parts.emplace_back(s.size() - done, '\0');
-            to = part->data();
-            return;
-        }
-        const char out = at + 1 < s.size() ? escaped(s[at + 1], escapes) : 0;
-        *to++ = out ? out : '\\';
-        if (out) ++done;
-    };
-    if (split)
-        CharSet<"\\;">::each(s, special);
-    else
-        CharSet<"\\">::each(s, special);
-    to = std::copy(s.data() + done, s.data() + s.size(), to);
-    ended();
+    std::vector<std::string> parts;
+    if (!split) {
+        parts.push_back(unescapedtext(s, escapes));
+        return parts;
+    }
+    std::vector<std::size_t> ends;
+    const std::string all = unescapedtext(s, escapes, &ends);
+    parts.reserve(ends.size());
+    std::size_t from = 0;
+    for (const std::size_t end : ends) {
+        parts.emplace_back(all, from, end - from);
+        from = end;
+    }
     return parts;
 }
 
@@ -388,8 +435,7 @@ unsigned kindsof(const Property& p) {
         else if (same(token, "FAX")) kinds |= fax;
         else if (same(token, "PAGER")) kinds |= pager;
     };
-    for (std::size_t k = 0; k < p.nparams; ++k) {
-        const Param& param = p.params[k];
+    for (const Param& param : p.params()) {
         if (!param.name.empty() && !same(param.name, "TYPE")) continue;
         std::string_view list = param.value;
         for (std::size_t comma; (comma = list.find(',')) != std::string_view::npos;) {
@@ -475,7 +521,8 @@ public:
 private:
     // False, with the reason, when the property's value cannot be read.
     bool take(const Property& p, std::string& problem);
-    std::optional<std::string> decoded(const Property& p, std::string& problem) const;
+    std::optional<std::string_view> decoded(const Property& p, std::string& buffer,
+                                            std::string& problem) const;
     std::vector<std::string> values(const Property& p, bool split, std::string& problem,
                                     bool& ok) const;
 
@@ -491,11 +538,14 @@ private:
     std::vector<std::string> phonegroups_, emailgroups_;
 };
 
-// The value's bytes as UTF-8 text, its transfer encoding and character set undone.
-std::optional<std::string> ContactBuilder::decoded(const Property& p, std::string& problem) const {
-    std::string bytes;
+// The value's bytes as UTF-8 text, its transfer encoding and character set undone: the value
+// itself where that leaves it as it is, else in `buffer`.
+std::optional<std::string_view> ContactBuilder::decoded(const Property& p, std::string& buffer,
+                                                        std::string& problem) const {
+    std::string_view bytes = p.value;
     if (p.quotedprintable()) {
-        bytes = hexdecoded(p.value, '=');
+        buffer = hexdecoded(p.value, '=');
+        bytes = buffer;
     } else if (p.base64()) {
         std::optional<std::string> b = base64(p.value);
         if (!b) {
@@ -503,16 +553,18 @@ std::optional<std::string> ContactBuilder::decoded(const Property& p, std::strin
                       std::string(p.name) + " cannot be decoded";
             return std::nullopt;
         }
-        bytes = std::move(*b);
-    } else {
-        return textincharset(p.value, p.param("CHARSET"));
+        buffer = std::move(*b);
+        bytes = buffer;
     }
-    return textincharset(bytes, p.param("CHARSET"));
+    if (isascii(bytes)) return bytes;  // the same in every character set
+    buffer = textincharset(bytes, p.param("CHARSET"));
+    return std::string_view(buffer);
 }
 
 std::vector<std::string> ContactBuilder::values(const Property& p, bool split,
                                                 std::string& problem, bool& ok) const {
-    std::optional<std::string> text = decoded(p, problem);
+    std::string buffer;
+    const std::optional<std::string_view> text = decoded(p, buffer, problem);
     ok = text.has_value();
     if (!ok) return {};
     Escapes escapes = version21_ ? (split ? Escapes::structure : Escapes::none) : Escapes::text;
@@ -532,9 +584,10 @@ bool ContactBuilder::take(const Property& p, std::string& problem) {
             return true;
         case Name::card: {
             // The card's own bytes: CR and LF each as written, nothing but the escapes undone.
-            std::optional<std::string> text = decoded(p, problem);
+            std::string buffer;
+            const std::optional<std::string_view> text = decoded(p, buffer, problem);
             if (!text) return false;
-            contact_.card = std::move(unescaped(*text, Escapes::exact, false).front());
+            contact_.card = unescapedtext(*text, Escapes::exact);
             return true;
         }
         case Name::begin:
@@ -646,7 +699,10 @@ ContactResult ContactBuilder::finish() {
     std::optional<std::string> card;
     if (contact_.card) {
         bool replaced = false;
-        card = cp1252ofutf8(*contact_.card, replaced);
+        if (isascii(*contact_.card))  // card bytes as they are
+            card = std::move(contact_.card);
+        else
+            card = cp1252ofutf8(*contact_.card, replaced);
         if (replaced || card->find('\0') != std::string::npos) card.reset();
         contact_.card.reset();
     }

@@ -38,32 +38,28 @@ enum class Escape { text, exact };
 void appendescaped(std::string& out, std::string_view s, Escape escape) {
     const std::size_t start = out.size();
     out.resize(start + 2 * s.size());  // room for every byte escaped
-    char* to = out.data() + start;
-    const char* const limit = out.data() + out.size();
-    std::size_t done = 0;  // the bytes of s written
-    CharSet<"\\,;\r\n">::each(s, [&](std::size_t at) {
-        if (at < done) return;  // the LF of a CR LF written as one line break
-        to = copyrun(s.data() + done, s.data() + at, s.data() + s.size(), to, limit);
-        done = at + 1;
-        *to++ = '\\';
-        switch (s[at]) {
-            case '\r':
-                if (escape == Escape::exact) {
-                    *to++ = 'r';
-                } else {
+    char* const limit = out.data() + out.size();
+    char* const end = CharSet<"\\,;\r\n">::copyexcept(
+        s, out.data() + start, limit, [&](std::size_t at, char*& to) {
+            *to++ = '\\';
+            switch (s[at]) {
+                case '\r':
+                    if (escape == Escape::exact) {
+                        *to++ = 'r';
+                        break;
+                    }
                     *to++ = 'n';
-                    if (done < s.size() && s[done] == '\n') ++done;
-                }
-                break;
-            case '\n':
-                *to++ = 'n';
-                break;
-            default:
-                *to++ = s[at];
-        }
-    });
-    to = std::copy(s.data() + done, s.data() + s.size(), to);
-    out.resize(static_cast<std::size_t>(to - out.data()));
+                    if (at + 1 < s.size() && s[at + 1] == '\n') return at + 2;  // one line break
+                    break;
+                case '\n':
+                    *to++ = 'n';
+                    break;
+                default:
+                    *to++ = s[at];
+            }
+            return at + 1;
+        });
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 // A parameter value of 4.0, quoted, its line breaks, quotes and carets as RFC 6868 writes them.
