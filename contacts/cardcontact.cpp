@@ -371,11 +371,11 @@ bool cuttofit(std::string& text) {
     return cut;
 }
 
-std::optional<ComposedCard> cardofcontact(const Contact& c) {
+std::optional<ComposedCard> cardofcontact(Contact c) {
     ComposedCard card;
     card.picture = c.picture;
     if (c.card) {
-        card.text = *c.card;
+        card.text = std::move(*c.card);
         card.cut = cuttofit(card.text);
         return card;
     }

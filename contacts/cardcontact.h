@@ -38,7 +38,7 @@ struct ComposedCard {
 
 // The card a contact gives: the card it was exported from when it carries one, else one
 // composed from its fields. Nothing when it holds no text at all.
-std::optional<ComposedCard> cardofcontact(const Contact& contact);
+std::optional<ComposedCard> cardofcontact(Contact contact);
 
 // A card text cut to what the card editor holds, never between CR and LF, ending in CR LF.
 // True when it had to be cut.

@@ -24,17 +24,8 @@ bool endsnocase(std::string_view s, std::string_view ending) {
     return true;
 }
 
-std::variant<std::vector<ContactResult>, std::string> readcontacts(std::string_view file,
-                                                                   std::string_view name) {
-    if (looksvcard(file) || endsnocase(name, ".vcf") || endsnocase(name, ".vcard"))
-        return readvcards(file);
-    auto csv = readcsv(file);
-    if (std::holds_alternative<std::string>(csv)) {
-        // A vCard file behind some lines of something else.
-        auto vcards = readvcards(file);
-        if (std::holds_alternative<std::vector<ContactResult>>(vcards)) return vcards;
-    }
-    return csv;
+bool isvcardname(std::string_view name) {
+    return endsnocase(name, ".vcf") || endsnocase(name, ".vcard");
 }
 
 }  // namespace
@@ -63,21 +54,29 @@ FileBytes readcontactsfile(const std::string& name) {
 
 std::variant<std::vector<ImportResult>, std::string> importcards(std::string_view file,
                                                                  std::string_view name) {
-    auto read = readcontacts(file, name);
-    if (const auto* refused = std::get_if<std::string>(&read)) return *refused;
     std::vector<ImportResult> cards;
-    cards.reserve(std::get<std::vector<ContactResult>>(read).size());
-    for (ContactResult& r : std::get<std::vector<ContactResult>>(read)) {
+    auto take = [&](ContactResult&& r) {
         if (auto* broken = std::get_if<BrokenContact>(&r)) {
             cards.emplace_back(std::move(*broken));
-            continue;
+            return;
         }
-        const Contact& c = std::get<Contact>(r);
-        if (std::optional<ComposedCard> card = cardofcontact(c))
+        if (std::optional<ComposedCard> card = cardofcontact(std::move(std::get<Contact>(r))))
             cards.emplace_back(std::move(*card));
-        else
-            cards.emplace_back(BrokenContact{c.fn, "it holds no text a card could show"});
+        else  // with no text at all, it has no name either
+            cards.emplace_back(BrokenContact{{}, "it holds no text a card could show"});
+    };
+    // The contacts go to cards as they are read, not held all at once.
+    if (looksvcard(file) || isvcardname(name)) {
+        if (std::optional<std::string> refused = eachvcard(file, take)) return std::move(*refused);
+        return cards;
     }
+    auto csv = readcsv(file);
+    if (auto* refused = std::get_if<std::string>(&csv)) {
+        // A vCard file behind some lines of something else.
+        if (!eachvcard(file, take)) return cards;
+        return std::move(*refused);
+    }
+    for (ContactResult& r : std::get<std::vector<ContactResult>>(csv)) take(std::move(r));
     return cards;
 }
 

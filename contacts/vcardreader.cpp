@@ -766,11 +766,11 @@ bool looksvcard(std::string_view file) {
     return false;
 }
 
-std::variant<std::vector<ContactResult>, std::string> readvcards(std::string_view file) {
+std::optional<std::string> eachvcard(std::string_view file,
+                                     const std::function<void(ContactResult&&)>& each) {
     std::string converted;
     FieldLines fieldlines{unicodebytes(file, converted), {}};
     LogicalLines lines(fieldlines.text);
-    std::vector<ContactResult> results;
     std::optional<ContactBuilder> current;
     std::string problem;  // the first problem of the current contact
     bool anyvcard = false;
@@ -778,7 +778,7 @@ std::variant<std::vector<ContactResult>, std::string> readvcards(std::string_vie
     bool agentwaits = false;   // an empty AGENT property: a vCard of its own follows
 
     auto broken = [&](std::string reason) {
-        results.push_back(BrokenContact{current->name(), std::move(reason)});
+        each(BrokenContact{current->name(), std::move(reason)});
         current.reset();
         problem.clear();
     };
@@ -816,7 +816,7 @@ std::variant<std::vector<ContactResult>, std::string> readvcards(std::string_vie
             if (!problem.empty())
                 broken(problem);
             else
-                results.push_back(current->finish());
+                each(current->finish());
             current.reset();
             continue;
         }
@@ -834,6 +834,13 @@ std::variant<std::vector<ContactResult>, std::string> readvcards(std::string_vie
         broken("the vCard from " + linesword(current->firstline()) +
                " has no END:VCARD before the end of the file");
     if (!anyvcard) return std::string("it holds no vCard: no line reads BEGIN:VCARD");
+    return std::nullopt;
+}
+
+std::variant<std::vector<ContactResult>, std::string> readvcards(std::string_view file) {
+    std::vector<ContactResult> results;
+    if (auto refused = eachvcard(file, [&](ContactResult&& r) { results.push_back(std::move(r)); }))
+        return std::move(*refused);
     return results;
 }
 

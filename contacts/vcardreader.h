@@ -6,6 +6,8 @@
 // no use for are passed over.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,6 +22,11 @@ namespace contacts {
 // the same. A contact that carries the card it was exported from keeps that card only while
 // its fields are still the ones the card gives.
 std::variant<std::vector<ContactResult>, std::string> readvcards(std::string_view file);
+
+// The same, each contact given to `each` as soon as it is read, so that a large file's contacts
+// need not all be held at once; nothing when the file is a vCard file, else why it is none.
+std::optional<std::string> eachvcard(std::string_view file,
+                                     const std::function<void(ContactResult&&)>& each);
 
 // Whether a file's text begins like a vCard file (its first line that is not blank).
 bool looksvcard(std::string_view file);
