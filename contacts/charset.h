@@ -205,7 +205,11 @@ private:
     // The bytes of the block that are in the set, one bit each, the first byte's lowest.
     static unsigned bitsof(const Block& bytes) {
         const auto found = [&]<std::size_t... k>(std::index_sequence<k...>) {
-            return (inrun(bytes) | ... | (bytes == static_cast<unsigned char>(set.bytes[k])));
+            const auto matches = (... | (bytes == static_cast<unsigned char>(set.bytes[k])));
+            if constexpr (hasrun)
+                return inrun(bytes) | matches;
+            else
+                return matches;
         }(std::make_index_sequence<count>{});
 #if defined(__SSE2__)
         using Chars = char __attribute__((vector_size(blocksize)));  // as the instruction takes them

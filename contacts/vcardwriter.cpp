@@ -134,14 +134,14 @@ std::string carduid(std::string_view card, int occurrence) {
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x80);
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
     static const char hex[] = "0123456789abcdef";
-    char uuid[36];
-    char* to = uuid;
+    std::string uid = "urn:uuid:";
+    uid.reserve(uid.size() + 36);
     for (int k = 0; k < 16; ++k) {
-        if (k == 4 || k == 6 || k == 8 || k == 10) *to++ = '-';
-        *to++ = hex[bytes[k] >> 4];
-        *to++ = hex[bytes[k] & 0x0F];
+        if (k == 4 || k == 6 || k == 8 || k == 10) uid += '-';
+        uid += hex[bytes[k] >> 4];
+        uid += hex[bytes[k] & 0x0F];
     }
-    return "urn:uuid:" + std::string(uuid, sizeof uuid);
+    return uid;
 }
 
 void appendvcard(std::string& out, std::string_view card, VcardVersion version,
@@ -202,7 +202,10 @@ void appendvcard(std::string& out, std::string_view card, VcardVersion version,
     lines.text("NOTE", c.note);
     lines.stophashing();
     std::string value;
-    appendescaped(value, utf8of1252(card), Escape::exact);
+    if (isascii(card))  // as it stands in UTF-8
+        appendescaped(value, card, Escape::exact);
+    else
+        appendescaped(value, utf8of1252(card), Escape::exact);
     fields.add(value);
     lines.begin("X-VELLUMAR-CARD;")
         .append(fieldsparameter)
