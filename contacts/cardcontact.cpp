@@ -403,4 +403,11 @@ std::optional<ComposedCard> cardofcontact(Contact c) {
     return card;
 }
 
+ImportResult importresult(ContactResult&& r) {
+    if (auto* broken = std::get_if<BrokenContact>(&r)) return std::move(*broken);
+    if (std::optional<ComposedCard> card = cardofcontact(std::move(std::get<Contact>(r))))
+        return std::move(*card);
+    return BrokenContact{{}, "it holds no text a card could show"};  // nor any name
+}
+
 }  // namespace contacts

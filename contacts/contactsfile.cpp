@@ -54,29 +54,18 @@ FileBytes readcontactsfile(const std::string& name) {
 
 std::variant<std::vector<ImportResult>, std::string> importcards(std::string_view file,
                                                                  std::string_view name) {
-    std::vector<ImportResult> cards;
-    auto take = [&](ContactResult&& r) {
-        if (auto* broken = std::get_if<BrokenContact>(&r)) {
-            cards.emplace_back(std::move(*broken));
-            return;
-        }
-        if (std::optional<ComposedCard> card = cardofcontact(std::move(std::get<Contact>(r))))
-            cards.emplace_back(std::move(*card));
-        else  // with no text at all, it has no name either
-            cards.emplace_back(BrokenContact{{}, "it holds no text a card could show"});
-    };
-    // The contacts go to cards as they are read, not held all at once.
-    if (looksvcard(file) || isvcardname(name)) {
-        if (std::optional<std::string> refused = eachvcard(file, take)) return std::move(*refused);
-        return cards;
-    }
+    if (looksvcard(file) || isvcardname(name)) return vcardcards(file);
     auto csv = readcsv(file);
     if (auto* refused = std::get_if<std::string>(&csv)) {
         // A vCard file behind some lines of something else.
-        if (!eachvcard(file, take)) return cards;
+        auto vcards = vcardcards(file);
+        if (std::holds_alternative<std::vector<ImportResult>>(vcards)) return vcards;
         return std::move(*refused);
     }
-    for (ContactResult& r : std::get<std::vector<ContactResult>>(csv)) take(std::move(r));
+    std::vector<ImportResult> cards;
+    cards.reserve(std::get<std::vector<ContactResult>>(csv).size());
+    for (ContactResult& r : std::get<std::vector<ContactResult>>(csv))
+        cards.push_back(importresult(std::move(r)));
     return cards;
 }
 

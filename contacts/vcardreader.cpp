@@ -4,9 +4,12 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
+#include <thread>
 
 #include "contacts/cardcontact.h"
 #include "contacts/charset.h"
@@ -751,34 +754,27 @@ std::string linesword(int line) {
     return "line " + std::to_string(line);
 }
 
-}  // namespace
+// What reading the contacts of a part of a file found, besides the contacts.
+struct PartRead {
+    bool anyvcard = false;
+    bool anybroken = false;  // a contact could not be read
+    bool open = false;       // a contact had not ended where the part ends
+};
 
-bool looksvcard(std::string_view file) {
-    std::string converted;
-    std::string_view text = unicodebytes(file, converted);
-    PhysicalLines lines(text);
-    std::string_view line;
-    while (lines.next(line)) {
-        line = trimmed(line);
-        if (line.empty()) continue;
-        return same(line, "BEGIN:VCARD");
-    }
-    return false;
-}
-
-std::optional<std::string> eachvcard(std::string_view file,
-                                     const std::function<void(ContactResult&&)>& each) {
-    std::string converted;
-    FieldLines fieldlines{unicodebytes(file, converted), {}};
-    LogicalLines lines(fieldlines.text);
+// The contacts of the text from `from` on, each given to `each`, as if the text began there.
+PartRead readpart(std::string_view text, std::size_t from,
+                  const std::function<void(ContactResult&&)>& each) {
+    FieldLines fieldlines{text, {}};
+    LogicalLines lines(text, from);
     std::optional<ContactBuilder> current;
     std::string problem;  // the first problem of the current contact
-    bool anyvcard = false;
+    PartRead read;
     int nested = 0;            // inside a vCard within a vCard (2.1 AGENT), passed over
     bool agentwaits = false;   // an empty AGENT property: a vCard of its own follows
 
     auto broken = [&](std::string reason) {
         each(BrokenContact{current->name(), std::move(reason)});
+        read.anybroken = true;
         current.reset();
         problem.clear();
     };
@@ -790,7 +786,7 @@ std::optional<std::string> eachvcard(std::string_view file,
         const int number = p.line;
         if (!current) {
             if (parsed && isbeginvcard(p)) {
-                anyvcard = true;
+                read.anyvcard = true;
                 current.emplace(number, fieldlines);
             }
             continue;  // what stands between contacts is no business of ours
@@ -830,18 +826,123 @@ std::optional<std::string> eachvcard(std::string_view file,
         }
         current->add(p, line, lines.start());
     }
-    if (current)
+    if (current) {
+        read.open = true;
         broken("the vCard from " + linesword(current->firstline()) +
                " has no END:VCARD before the end of the file");
+    }
+    return read;
+}
+
+// A large file is read in parts side by side, each on a thread of its own. A part starts at a
+// line "BEGIN:VCARD" right after a line "END:VCARD", so that nothing before it can change what
+// it holds: no folded or quoted-printable line runs on into it.
+constexpr std::size_t partsize = 256u << 10;  // the least a part is worth a thread for
+constexpr unsigned maxparts = 4;
+
+std::vector<std::size_t> partstarts(std::string_view text) {
+    std::vector<std::size_t> starts{0};
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto parts = static_cast<std::size_t>(std::min({cores, maxparts}));
+    const std::size_t want = std::min(parts, text.size() / partsize);
+    for (std::size_t k = 1; k < want; ++k) {
+        constexpr std::string_view begin = "\nBEGIN:VCARD";
+        for (std::size_t at = text.find(begin, std::max(k * text.size() / want, starts.back() + 1));
+             at != std::string_view::npos; at = text.find(begin, at + 1)) {
+            std::string_view before = text.substr(0, at);
+            if (before.ends_with('\r')) before.remove_suffix(1);
+            if (before.ends_with("\nEND:VCARD")) {
+                starts.push_back(at + 1);
+                break;
+            }
+        }
+    }
+    return starts;
+}
+
+// The contacts of the parts read side by side, each made into what `make` gives of it, in their
+// order. False, with nothing given, when the parts cannot stand for the whole file: a contact
+// runs on from one part into the next, or a part after the first has a broken contact, whose
+// line numbers only a reading from the start can tell.
+template <class Result>
+bool readparts(std::string_view text, const std::vector<std::size_t>& starts,
+               Result (*make)(ContactResult&&), std::vector<Result>& out, bool& anyvcard) {
+    const std::size_t n = starts.size();
+    std::vector<std::vector<Result>> results(n);
+    std::vector<PartRead> reads(n);
+    std::vector<std::exception_ptr> failures(n);
+    auto readone = [&](std::size_t k) {
+        try {
+            const std::size_t end = k + 1 < n ? starts[k + 1] : text.size();
+            reads[k] = readpart(text.substr(0, end), starts[k], [&](ContactResult&& r) {
+                results[k].push_back(make(std::move(r)));
+            });
+        } catch (...) {
+            failures[k] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t k = 1; k < n; ++k) threads.emplace_back(readone, k);
+        readone(0);
+    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+    for (std::size_t k = 0; k < n; ++k)
+        if ((k > 0 && reads[k].anybroken) || reads[k].open) return false;
+    std::size_t total = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        anyvcard = anyvcard || reads[k].anyvcard;
+        total += results[k].size();
+    }
+    out.reserve(total);
+    for (std::vector<Result>& part : results)
+        for (Result& r : part) out.push_back(std::move(r));
+    return true;
+}
+
+// Every contact of the file made into what `make` gives of it, or why the file is no vCard file.
+template <class Result>
+std::variant<std::vector<Result>, std::string> readall(std::string_view file,
+                                                       Result (*make)(ContactResult&&)) {
+    std::string converted;
+    const std::string_view text = unicodebytes(file, converted);
+    const std::vector<std::size_t> starts = partstarts(text);
+    std::vector<Result> out;
+    bool anyvcard = false;
+    if (starts.size() < 2 || !readparts(text, starts, make, out, anyvcard)) {
+        const auto each = [&](ContactResult&& r) { out.push_back(make(std::move(r))); };
+        anyvcard = readpart(text, 0, each).anyvcard;
+    }
     if (!anyvcard) return std::string("it holds no vCard: no line reads BEGIN:VCARD");
-    return std::nullopt;
+    return out;
+}
+
+ContactResult asread(ContactResult&& r) {
+    return std::move(r);
+}
+
+}  // namespace
+
+bool looksvcard(std::string_view file) {
+    std::string converted;
+    std::string_view text = unicodebytes(file, converted);
+    PhysicalLines lines(text);
+    std::string_view line;
+    while (lines.next(line)) {
+        line = trimmed(line);
+        if (line.empty()) continue;
+        return same(line, "BEGIN:VCARD");
+    }
+    return false;
 }
 
 std::variant<std::vector<ContactResult>, std::string> readvcards(std::string_view file) {
-    std::vector<ContactResult> results;
-    if (auto refused = eachvcard(file, [&](ContactResult&& r) { results.push_back(std::move(r)); }))
-        return std::move(*refused);
-    return results;
+    return readall(file, asread);
+}
+
+std::variant<std::vector<ImportResult>, std::string> vcardcards(std::string_view file) {
+    return readall(file, importresult);
 }
 
 }  // namespace contacts

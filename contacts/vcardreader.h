@@ -6,13 +6,12 @@
 // no use for are passed over.
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "contacts/cardcontact.h"
 #include "contacts/contact.h"
 
 namespace contacts {
@@ -23,10 +22,9 @@ namespace contacts {
 // its fields are still the ones the card gives.
 std::variant<std::vector<ContactResult>, std::string> readvcards(std::string_view file);
 
-// The same, each contact given to `each` as soon as it is read, so that a large file's contacts
-// need not all be held at once; nothing when the file is a vCard file, else why it is none.
-std::optional<std::string> eachvcard(std::string_view file,
-                                     const std::function<void(ContactResult&&)>& each);
+// The same, each contact made the card it gives as soon as it is read (importresult()), so that
+// a large file's contacts are never all held at once.
+std::variant<std::vector<ImportResult>, std::string> vcardcards(std::string_view file);
 
 // Whether a file's text begins like a vCard file (its first line that is not blank).
 bool looksvcard(std::string_view file);
