@@ -4,15 +4,14 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
 #include <span>
-#include <thread>
 
 #include "contacts/cardcontact.h"
 #include "contacts/charset.h"
+#include "contacts/sidebyside.h"
 #include "contacts/texthash.h"
 #include "contacts/utf8.h"
 #include "contacts/vcardwriter.h"
@@ -834,17 +833,12 @@ PartRead readpart(std::string_view text, std::size_t from,
     return read;
 }
 
-// A large file is read in parts side by side, each on a thread of its own. A part starts at a
-// line "BEGIN:VCARD" right after a line "END:VCARD", so that nothing before it can change what
-// it holds: no folded or quoted-printable line runs on into it.
-constexpr std::size_t partsize = 256u << 10;  // the least a part is worth a thread for
-constexpr unsigned maxparts = 4;
-
+// A large file is read in parts side by side. A part starts at a line "BEGIN:VCARD" right
+// after a line "END:VCARD", so that nothing before it can change what it holds: no folded or
+// quoted-printable line runs on into it.
 std::vector<std::size_t> partstarts(std::string_view text) {
     std::vector<std::size_t> starts{0};
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const auto parts = static_cast<std::size_t>(std::min({cores, maxparts}));
-    const std::size_t want = std::min(parts, text.size() / partsize);
+    const std::size_t want = partsfor(text.size());
     for (std::size_t k = 1; k < want; ++k) {
         constexpr std::string_view begin = "\nBEGIN:VCARD";
         for (std::size_t at = text.find(begin, std::max(k * text.size() / want, starts.back() + 1));
@@ -870,24 +864,12 @@ bool readparts(std::string_view text, const std::vector<std::size_t>& starts,
     const std::size_t n = starts.size();
     std::vector<std::vector<Result>> results(n);
     std::vector<PartRead> reads(n);
-    std::vector<std::exception_ptr> failures(n);
-    auto readone = [&](std::size_t k) {
-        try {
-            const std::size_t end = k + 1 < n ? starts[k + 1] : text.size();
-            reads[k] = readpart(text.substr(0, end), starts[k], [&](ContactResult&& r) {
-                results[k].push_back(make(std::move(r)));
-            });
-        } catch (...) {
-            failures[k] = std::current_exception();
-        }
-    };
-    {
-        std::vector<std::jthread> threads;
-        for (std::size_t k = 1; k < n; ++k) threads.emplace_back(readone, k);
-        readone(0);
-    }
-    for (const std::exception_ptr& failure : failures)
-        if (failure) std::rethrow_exception(failure);
+    sidebyside(n, [&](std::size_t k) {
+        const std::size_t end = k + 1 < n ? starts[k + 1] : text.size();
+        reads[k] = readpart(text.substr(0, end), starts[k], [&](ContactResult&& r) {
+            results[k].push_back(make(std::move(r)));
+        });
+    });
     for (std::size_t k = 0; k < n; ++k)
         if ((k > 0 && reads[k].anybroken) || reads[k].open) return false;
     std::size_t total = 0;
