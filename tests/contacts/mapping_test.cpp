@@ -2,6 +2,7 @@
 // contact gives a card, and a whole deck that goes out and comes back byte for byte.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -371,6 +372,27 @@ TEST(RoundTrip, TwoExportsOfAnUnchangedDeckAreTheSame) {
     ASSERT_EQ(uids.size(), 3u);
     EXPECT_NE(uids[0], uids[1]);
     EXPECT_TRUE(uids[0].starts_with("UID:urn:uuid:")) << uids[0];
+}
+
+// A deck large enough to be written in parts side by side: equal cards stand in long runs, so
+// that a part starting inside one would give two of them the same UID.
+TEST(RoundTrip, EqualCardsOfALargeDeckGetUIDsOfTheirOwn) {
+    std::vector<std::string> texts;
+    for (int group = 0; group < 23; ++group)  // no share of 2070 cards ends a run
+        for (int copy = 0; copy < 90; ++copy)
+            texts.push_back("Group " + std::to_string(group) + "\r\n" + std::string(400, 'x') +
+                            "\r\n");
+    deck::CardTable table;
+    table.insertall(std::vector<deck::CardText>(texts.begin(), texts.end()));
+    const std::string bytes = exportbytes(table, ExportType::vcard30);
+    std::set<std::string> uids;
+    std::size_t count = 0;
+    for (std::size_t at = bytes.find("\r\nUID:"); at != std::string::npos;
+         at = bytes.find("\r\nUID:", at + 1), ++count)
+        uids.insert(bytes.substr(at, bytes.find("\r\n", at + 2) - at));
+    EXPECT_EQ(count, texts.size());
+    EXPECT_EQ(uids.size(), texts.size());
+    EXPECT_EQ(exportbytes(table, ExportType::vcard30), bytes);
 }
 
 TEST(ExportFiles, TheTypeFollowsTheEndingOrTheChoice) {
