@@ -142,6 +142,11 @@ bool isascii(std::string_view bytes) {
         std::memcpy(words, bytes.data() + i, sizeof words);
         any |= words[0] | words[1] | words[2] | words[3];
     }
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        any |= word;
+    }
     for (; i < bytes.size(); ++i) any |= static_cast<unsigned char>(bytes[i]);
     return (any & 0x8080808080808080ull) == 0;
 }

@@ -27,6 +27,7 @@ constexpr char upper(char c) {
 
 bool same(std::string_view a, std::string_view b) {  // ASCII case not counting
     if (a.size() != b.size()) return false;
+    if (a == b) return true;  // as most files write the names they know
     for (std::size_t i = 0; i < a.size(); ++i)
         if (upper(a[i]) != upper(b[i])) return false;
     return true;
@@ -42,6 +43,12 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
+// Whether a line holds nothing but blanks and tabs, told at once for the many that start with
+// something else.
+bool isblankline(std::string_view line) {
+    return line.empty() || ((line.front() == ' ' || line.front() == '\t') && trimmed(line).empty());
+}
+
 // The physical lines of the file, numbered from 1, each without its line end: CR LF, LF or CR.
 class PhysicalLines {
 public:
@@ -52,7 +59,7 @@ public:
     bool next(std::string_view& line) {
         if (pos_ >= text_.size()) return false;
         const std::size_t end = endofline(pos_);
-        line = text_.substr(pos_, end - pos_);
+        line = std::string_view(text_.data() + pos_, end - pos_);
         pos_ = end;
         if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
         if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
@@ -86,18 +93,26 @@ bool isfield(Name name) {
     return name <= Name::ablabel;
 }
 
-// A name's length and its first and last letters, which tell the known names apart.
-constexpr std::uint32_t nameshape(std::string_view name) {
-    return static_cast<std::uint32_t>(name.size()) << 16 |
-           static_cast<unsigned char>(upper(name.front())) << 8 |
-           static_cast<unsigned char>(upper(name.back()));
+// Whether a name is the known name `known`, in any case. A name holds only letters, digits, "-"
+// and "_", of which the 0x20 bit tells nothing but the case of a letter.
+constexpr bool samename(std::string_view name, std::string_view known) {
+    if (name.size() != known.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if ((name[i] | 0x20) != (known[i] | 0x20)) return false;
+    return true;
+}
+
+// A name's length and its first and last letters, in any case, as a slot of the table of known
+// names: no two known names share one.
+constexpr std::size_t nameslot(std::string_view name) {
+    return (name.size() + 7 * static_cast<std::size_t>(name.front() | 0x20) +
+            static_cast<std::size_t>(name.back() | 0x20)) % 64;
 }
 
 Name nameof(std::string_view name) {
     struct Known {
         std::string_view text;
         Name name;
-        std::uint32_t shape = nameshape(text);
     };
     static constexpr Known known[] = {
         {"FN", Name::fn},       {"N", Name::n},           {"ORG", Name::org},
@@ -106,10 +121,19 @@ Name nameof(std::string_view name) {
         {"NOTE", Name::note},   {"X-ABLABEL", Name::ablabel}, {"BEGIN", Name::begin},
         {"END", Name::end},     {"VERSION", Name::version}, {"AGENT", Name::agent},
         {"PHOTO", Name::photo}, {"LOGO", Name::logo},     {"X-VELLUMAR-CARD", Name::card}};
-    const std::uint32_t shape = nameshape(name);
-    for (const Known& k : known)
-        if (k.shape == shape && same(name, k.text)) return k.name;
-    return Name::other;
+    static constexpr auto slots = [] {
+        std::array<int, 64> t{};
+        t.fill(-1);
+        for (std::size_t k = 0; k < std::size(known); ++k) {
+            int& slot = t[nameslot(known[k].text)];
+            if (slot >= 0) throw "two known names share a slot";
+            slot = static_cast<int>(k);
+        }
+        return t;
+    }();
+    const int k = slots[nameslot(name)];
+    if (k < 0 || !samename(name, known[k].text)) return Name::other;
+    return known[k].name;
 }
 
 struct Param {
@@ -181,10 +205,14 @@ void Property::splitparams() const {
         const std::size_t begin = i;
         std::size_t equals = std::string_view::npos;
         bool quoted = false;
-        while (i < text.size() && (quoted || text[i] != ';')) {
-            if (text[i] == '"') quoted = !quoted;
-            if (text[i] == '=' && equals == std::string_view::npos && !quoted) equals = i;
-            ++i;
+        // To the next ";" that no quotes hold, a quote or an "=" at a time.
+        for (; (i = std::min(CharSet<";\"=">::find(text, i), text.size())) < text.size(); ++i) {
+            if (text[i] == '"')
+                quoted = !quoted;
+            else if (text[i] == '=' && equals == std::string_view::npos && !quoted)
+                equals = i;
+            else if (text[i] == ';' && !quoted)
+                break;
         }
         Param param;
         if (equals == std::string_view::npos) {
@@ -280,7 +308,7 @@ bool LogicalLines::next(std::string_view& line, Property& p, bool& parsed) {
             while (lines_.continued() && lines_.next(physical)) joined_.append(physical.substr(1));
             line = joined_;
         }
-    } while (trimmed(line).empty());
+    } while (isblankline(line));
     parsed = parseproperty(line, p);
     // A quoted-printable value that ends in "=" goes on in the next line, folded or not.
     if (parsed && line.ends_with('=') && !lines_.atend() && p.quotedprintable()) {
@@ -374,7 +402,7 @@ void normalisebreaks(std::string& s) {
 enum class Escapes { none, structure, text, exact };
 
 // The byte an escape of `escapes` makes of the byte after its backslash, or 0 when it is none.
-char escaped(char c, Escapes escapes) {
+constexpr char escapedbyrule(char c, Escapes escapes) {
     if (escapes == Escapes::none) return 0;
     if (c == ';') return ';';
     if (escapes == Escapes::structure) return 0;
@@ -382,6 +410,19 @@ char escaped(char c, Escapes escapes) {
     if (c == 'n' || c == 'N') return '\n';
     if (c == 'r' && escapes == Escapes::exact) return '\r';
     return 0;
+}
+
+// The same, looked up in a table made of the rules when compiling.
+char escaped(char c, Escapes escapes) {
+    static constexpr auto tables = [] {
+        std::array<std::array<char, 256>, 4> t{};
+        for (const Escapes e : {Escapes::none, Escapes::structure, Escapes::text, Escapes::exact})
+            for (int b = 0; b < 256; ++b)
+                t[static_cast<std::size_t>(e)][static_cast<std::size_t>(b)] =
+                    escapedbyrule(static_cast<char>(b), e);
+        return t;
+    }();
+    return tables[static_cast<std::size_t>(escapes)][static_cast<unsigned char>(c)];
 }
 
 // The value with its escapes undone. With `ends`, each ";" that no backslash escapes ends a
@@ -865,10 +906,13 @@ bool readparts(std::string_view text, const std::vector<std::size_t>& starts,
     std::vector<std::vector<Result>> results(n);
     std::vector<PartRead> reads(n);
     sidebyside(n, [&](std::size_t k) {
+        // Its contacts gathered apart from the other parts', whose lists share cache lines
+        // with this one's in `results`.
+        std::vector<Result> mine;
         const std::size_t end = k + 1 < n ? starts[k + 1] : text.size();
-        reads[k] = readpart(text.substr(0, end), starts[k], [&](ContactResult&& r) {
-            results[k].push_back(make(std::move(r)));
-        });
+        reads[k] = readpart(text.substr(0, end), starts[k],
+                            [&](ContactResult&& r) { mine.push_back(make(std::move(r))); });
+        results[k] = std::move(mine);
     });
     for (std::size_t k = 0; k < n; ++k)
         if ((k > 0 && reads[k].anybroken) || reads[k].open) return false;
