@@ -9,7 +9,7 @@ namespace contacts {
 
 std::size_t partsfor(std::size_t bytes) {
     constexpr std::size_t least = 256u << 10;
-    constexpr std::size_t most = 4;
+    constexpr std::size_t most = 8;
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return std::max<std::size_t>(1, std::min({cores, most, bytes / least}));
 }

@@ -43,6 +43,12 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
+// The bytes of s from `begin` to `end`, which lie within it: substr() without its check, for
+// the many lines and names cut out of a file.
+std::string_view slice(std::string_view s, std::size_t begin, std::size_t end) {
+    return std::string_view(s.data() + begin, end - begin);
+}
+
 // Whether a line holds nothing but blanks and tabs, told at once for the many that start with
 // something else.
 bool isblankline(std::string_view line) {
@@ -246,7 +252,7 @@ bool parseproperty(std::string_view line, Property& p) {
     auto name = [&] {
         const std::size_t begin = i;
         while (i < line.size() && isnamechar(line[i])) ++i;
-        return line.substr(begin, i - begin);
+        return slice(line, begin, i);
     };
     p.name = name();
     if (i < line.size() && line[i] == '.') {
@@ -269,10 +275,10 @@ bool parseproperty(std::string_view line, Property& p) {
                 break;
         }
         p.hasparams = true;
-        p.paramtext = line.substr(begin, i - begin);
+        p.paramtext = slice(line, begin, i);
     }
     if (line[i] != ':') return false;
-    p.value = line.substr(i + 1);
+    p.value = slice(line, i + 1, line.size());
     return true;
 }
 
@@ -305,7 +311,8 @@ bool LogicalLines::next(std::string_view& line, Property& p, bool& parsed) {
         p.line = lines_.number();
         if (lines_.continued()) {
             joined_.assign(physical);
-            while (lines_.continued() && lines_.next(physical)) joined_.append(physical.substr(1));
+            while (lines_.continued() && lines_.next(physical))
+                joined_.append(slice(physical, 1, physical.size()));
             line = joined_;
         }
     } while (isblankline(line));
@@ -316,7 +323,8 @@ bool LogicalLines::next(std::string_view& line, Property& p, bool& parsed) {
         while (joined_.ends_with('=') && lines_.next(physical)) {
             joined_.pop_back();
             joined_.append(physical);
-            while (lines_.continued() && lines_.next(physical)) joined_.append(physical.substr(1));
+            while (lines_.continued() && lines_.next(physical))
+                joined_.append(slice(physical, 1, physical.size()));
         }
         line = joined_;
         parseproperty(line, p);  // what it held pointed into the line before it grew
