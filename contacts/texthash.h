@@ -89,21 +89,19 @@ inline std::uint64_t laneshash(std::string_view s) {
     return texthash(s.substr(i), mixhash(mixhash(mixhash(a, b), c), d));  // the last bytes
 }
 
-// The lines of a vCard's fields, in the order they stand, as one hash: an exported vCard
-// carries it beside the card, so that reading it back can tell at once that no field changed.
-class LinesHash {
-public:
-    void add(std::string_view line) { addhash(laneshash(line)); }
-    void addhash(std::uint64_t h) { h_ = mixhash(h_, h); }
-    std::string hex() const {
-        static const char digits[] = "0123456789abcdef";
-        std::string out(16, '0');
-        for (int k = 0; k < 16; ++k) out[static_cast<std::size_t>(k)] = digits[(h_ >> (60 - 4 * k)) & 0xF];
-        return out;
-    }
+// What an exported vCard carries beside its card, so that reading it back can tell at once that
+// no field changed: the hash of its field lines as they stand in the file, line ends and folds
+// and all, and of the card's value.
+inline std::uint64_t fieldshash(std::string_view fieldlines, std::uint64_t cardvalue) {
+    return mixhash(laneshash(fieldlines), cardvalue);
+}
 
-private:
-    std::uint64_t h_ = 0;
-};
+// A hash as the 16 hexadecimal digits a file holds.
+inline std::string hexofhash(std::uint64_t h) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out(16, '0');
+    for (int k = 0; k < 16; ++k) out[static_cast<std::size_t>(k)] = digits[(h >> (60 - 4 * k)) & 0xF];
+    return out;
+}
 
 }  // namespace contacts

@@ -79,6 +79,11 @@ public:
     bool atend() const { return pos_ >= text_.size(); }
     std::size_t pos() const { return pos_; }  // where the next line starts
     int number() const { return number_; }
+    // Passes over the lines up to `to`, where a line starts, each of them ending in LF.
+    void skipto(std::size_t to) {
+        CharSet<"\n">::each(slice(text_, pos_, to), [&](std::size_t) { ++number_; });
+        pos_ = to;
+    }
 
 private:
     std::size_t endofline(std::size_t from) { return std::min(ends_.next(from), text_.size()); }
@@ -295,6 +300,11 @@ public:
     bool next(std::string_view& line, Property& p, bool& parsed);
     // Where the line given last starts in the text.
     std::size_t start() const { return start_; }
+    // Where the next line starts, and the number of the line given last.
+    std::size_t pos() const { return lines_.pos(); }
+    int number() const { return lines_.number(); }
+    // Passes over the lines up to `to`, where a line starts, each of them ending in LF.
+    void skipto(std::size_t to) { lines_.skipto(to); }
 
 private:
     PhysicalLines lines_;
@@ -565,8 +575,12 @@ public:
     int firstline() const { return firstline_; }
     const std::string& name() const { return contact_.fn; }
 
-    // A property of the contact, on `line` as unfolded, which starts at `start` in the file.
-    void add(const Property& p, std::string_view line, std::size_t start);
+    // A property of the contact, which starts at `start` in the file.
+    void add(const Property& p, std::size_t start);
+    // After its card, which ends where the next line starts at `from`: where the field lines
+    // that follow it end, at its END:VCARD, when they are the very lines written with that
+    // card, as its hash says. They need not be read then; the name is taken from the first.
+    std::optional<std::size_t> writtenfields(std::size_t from, int number);
     ContactResult finish();
 
 private:
@@ -580,10 +594,10 @@ private:
     int firstline_;
     FieldLines& fieldlines_;
     bool version21_ = false;
-    Contact contact_;
-    LinesHash fields_;
-    std::string fieldshash_;  // as X-VELLUMAR-CARD gives it
+    Contact contact_;          // its card in card bytes, while one can be had
+    std::string fieldshash_;   // as X-VELLUMAR-CARD gives it
     std::uint64_t cardvalue_ = 0;
+    bool written_ = false;     // its fields are those written with its card
     std::string problem_;     // a value that could not be read
     std::map<std::string, std::string, std::less<>> grouplabels_;
     std::vector<std::string> phonegroups_, emailgroups_;
@@ -638,7 +652,13 @@ bool ContactBuilder::take(const Property& p, std::string& problem) {
             std::string buffer;
             const std::optional<std::string_view> text = decoded(p, buffer, problem);
             if (!text) return false;
-            contact_.card = unescapedtext(*text, Escapes::exact);
+            std::string card = unescapedtext(*text, Escapes::exact);
+            bool replaced = false;
+            if (!isascii(card)) card = cp1252ofutf8(card, replaced);
+            if (replaced || card.find('\0') != std::string::npos)
+                contact_.card.reset();  // no card of the code page
+            else
+                contact_.card = std::move(card);
             return true;
         }
         case Name::begin:
@@ -730,14 +750,14 @@ bool ContactBuilder::take(const Property& p, std::string& problem) {
     return true;
 }
 
-void ContactBuilder::add(const Property& p, std::string_view line, std::size_t start) {
+void ContactBuilder::add(const Property& p, std::size_t start) {
     if (p.what == Name::card) {
         fieldshash_ = p.param(fieldsparameter);
         cardvalue_ = laneshash(p.value);
+        written_ = false;
         if (problem_.empty()) take(p, problem_);
     } else if (isfield(p.what)) {
         fieldlines_.starts.push_back({start, p.line - 1});
-        fields_.add(line);
         std::string ignored;
         if (p.what == Name::fn && contact_.fn.empty()) take(p, ignored);  // to name it by
     } else if (problem_.empty()) {
@@ -745,24 +765,35 @@ void ContactBuilder::add(const Property& p, std::string_view line, std::size_t s
     }
 }
 
+std::optional<std::size_t> ContactBuilder::writtenfields(std::size_t from, int number) {
+    // Field lines before the card, or its card not to be had, and the fields decide.
+    if (!contact_.card || !problem_.empty() || !fieldlines_.starts.empty() ||
+        fieldshash_.size() != 16 || from == 0)
+        return std::nullopt;
+    const std::string_view text = fieldlines_.text;
+    constexpr std::string_view end = "\nEND:VCARD\r\n";
+    const std::size_t at = text.find(end, from - 1);
+    // The END:VCARD line stands alone: no line continues it.
+    if (at == std::string_view::npos ||
+        (at + end.size() < text.size() && (text[at + end.size()] == ' ' || text[at + end.size()] == '\t')))
+        return std::nullopt;
+    if (hexofhash(fieldshash(slice(text, from, at + 1), cardvalue_)) != fieldshash_)
+        return std::nullopt;
+    written_ = true;
+    LogicalLines first(text, from, number);
+    std::string_view line;
+    Property p;
+    bool parsed;
+    std::string ignored;
+    if (first.next(line, p, parsed) && parsed && p.what == Name::fn) take(p, ignored);
+    return at + 1;
+}
+
 ContactResult ContactBuilder::finish() {
     if (!problem_.empty()) return BrokenContact{contact_.fn, problem_};
-    std::optional<std::string> card;
-    if (contact_.card) {
-        bool replaced = false;
-        if (isascii(*contact_.card))  // card bytes as they are
-            card = std::move(contact_.card);
-        else
-            card = cp1252ofutf8(*contact_.card, replaced);
-        if (replaced || card->find('\0') != std::string::npos) card.reset();
-        contact_.card.reset();
-    }
-    LinesHash written = fields_;
-    written.addhash(cardvalue_);
-    if (card && !fieldshash_.empty() && fieldshash_ == written.hex()) {
-        contact_.card = std::move(card);
-        return std::move(contact_);
-    }
+    if (contact_.card && written_) return std::move(contact_);
+    std::optional<std::string> card = std::move(contact_.card);
+    contact_.card.reset();
     for (const FieldLines::Start& start : fieldlines_.starts) {
         LogicalLines again(fieldlines_.text, start.offset, start.number);
         std::string_view line;
@@ -865,14 +896,17 @@ PartRead readpart(std::string_view text, std::size_t from,
             continue;
         }
         if (!problem.empty()) {
-            if (parsed && p.what == Name::fn) current->add(p, line, lines.start());  // to name it by
+            if (parsed && p.what == Name::fn) current->add(p, lines.start());  // to name it by
             continue;
         }
         if (!parsed) {
             problem = linesword(number) + " is no vCard property (it has no \":\" after a name)";
             continue;
         }
-        current->add(p, line, lines.start());
+        current->add(p, lines.start());
+        if (p.what == Name::card)
+            if (const std::optional<std::size_t> end = current->writtenfields(lines.pos(), lines.number()))
+                lines.skipto(*end);
     }
     if (current) {
         read.open = true;

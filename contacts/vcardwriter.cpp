@@ -98,13 +98,7 @@ public:
         line_.assign(name);
         return line_;
     }
-    void end() {
-        appendline(out_, line_);
-        if (fields_) fields_->add(line_);
-    }
-    // The lines from here on are fields, hashed into `fields`.
-    void hash(LinesHash& fields) { fields_ = &fields; }
-    void stophashing() { fields_ = nullptr; }
+    void end() { appendline(out_, line_); }
 
     void text(std::string_view name, std::string_view value, Escape escape = Escape::text) {
         begin(name) += ':';
@@ -115,7 +109,6 @@ public:
 private:
     std::string& out_;
     std::string line_;
-    LinesHash* fields_ = nullptr;
 };
 
 }  // namespace
@@ -155,8 +148,17 @@ void appendvcard(std::string& out, std::string_view card, VcardVersion version,
     out += "PRODID:-//Vellumar//Vellumar 2.0//EN\r\n";
     lines.begin("UID:").append(uid);
     lines.end();
-    LinesHash fields;
-    lines.hash(fields);
+    // The card before its fields, with room for the hash of the field lines that follow it.
+    std::string value;
+    if (isascii(card))  // as it stands in UTF-8
+        appendescaped(value, card, Escape::exact);
+    else
+        appendescaped(value, utf8of1252(card), Escape::exact);
+    constexpr std::string_view cardname = "X-VELLUMAR-CARD;";
+    const std::size_t hashat = out.size() + cardname.size() + fieldsparameter.size() + 1;
+    lines.begin(cardname).append(fieldsparameter).append("=").append(16, '0').append(":").append(value);
+    lines.end();  // the hash lies before the first fold
+    const std::size_t fields = out.size();
     lines.text("FN", c.fn);
     if (!v4 || !c.family.empty() || !c.given.empty()) {
         std::string& n = lines.begin("N:");
@@ -200,20 +202,8 @@ void appendvcard(std::string& out, std::string_view card, VcardVersion version,
     // escaped all the same.
     for (const std::string& url : c.urls) lines.text("URL", url);
     lines.text("NOTE", c.note);
-    lines.stophashing();
-    std::string value;
-    if (isascii(card))  // as it stands in UTF-8
-        appendescaped(value, card, Escape::exact);
-    else
-        appendescaped(value, utf8of1252(card), Escape::exact);
-    fields.add(value);
-    lines.begin("X-VELLUMAR-CARD;")
-        .append(fieldsparameter)
-        .append("=")
-        .append(fields.hex())
-        .append(":")
-        .append(value);
-    lines.end();
+    out.replace(hashat, 16,
+                hexofhash(fieldshash(std::string_view(out).substr(fields), laneshash(value))));
     out += "END:VCARD\r\n";
 }
 
