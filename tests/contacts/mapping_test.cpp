@@ -350,6 +350,21 @@ TEST(RoundTrip, FieldsAnotherProgramChangedWin) {
               "Baker, Ann\r\nHome\t555-0100\r\nChanged, Ann\r\nHome 555-0100\r\nLikes tea\r\n");
     EXPECT_EQ(changed(ExportType::csv, "Home,555-0100", "Home,555-0199"),
               "Baker, Ann\r\nHome\t555-0199\r\n");
+    // A field before the card, where its hash does not reach, counts all the same.
+    EXPECT_EQ(changed(ExportType::vcard30, "X-VELLUMAR-CARD", "TEL:555-0111\r\nX-VELLUMAR-CARD"),
+              "Baker, Ann\r\nPhone\t555-0111\r\nHome\t555-0100\r\nBaker, Ann\r\nHome 555-0100\r\n"
+              "Likes tea\r\n");
+    // The card after its fields, as another program may put it: they are read, and match it.
+    {
+        std::string bytes = exportbytes(table, ExportType::vcard40);
+        const std::size_t from = bytes.find("X-VELLUMAR-CARD"), to = bytes.find("FN:");
+        const std::string cardline = bytes.substr(from, to - from);
+        bytes.erase(from, to - from);
+        bytes.insert(bytes.find("END:VCARD"), cardline);
+        auto read = importcards(bytes, "x.vcf");
+        EXPECT_EQ(std::get<ComposedCard>(std::get<std::vector<ImportResult>>(read).at(0)).text,
+                  card);
+    }
     // A card in the file that its fields do not match, or that is no card any more, is not
     // taken: an X-VELLUMAR-CARD edited to say something else.
     EXPECT_EQ(changed(ExportType::vcard30, "Baker\\, Ann\\r\\nHome", "Bakers\\, Ann\\r\\nHome"),
