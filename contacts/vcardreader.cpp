@@ -79,10 +79,10 @@ public:
     bool atend() const { return pos_ >= text_.size(); }
     std::size_t pos() const { return pos_; }  // where the next line starts
     int number() const { return number_; }
-    // Passes over the lines up to `to`, where a line starts, each of them ending in LF.
-    void skipto(std::size_t to) {
-        CharSet<"\n">::each(slice(text_, pos_, to), [&](std::size_t) { ++number_; });
+    // Passes over the `count` lines up to `to`, where a line starts.
+    void skipto(std::size_t to, int count) {
         pos_ = to;
+        number_ += count;
     }
 
 private:
@@ -303,8 +303,8 @@ public:
     // Where the next line starts, and the number of the line given last.
     std::size_t pos() const { return lines_.pos(); }
     int number() const { return lines_.number(); }
-    // Passes over the lines up to `to`, where a line starts, each of them ending in LF.
-    void skipto(std::size_t to) { lines_.skipto(to); }
+    // Passes over the `count` lines up to `to`, where a line starts.
+    void skipto(std::size_t to, int count) { lines_.skipto(to, count); }
 
 private:
     PhysicalLines lines_;
@@ -578,9 +578,14 @@ public:
     // A property of the contact, which starts at `start` in the file.
     void add(const Property& p, std::size_t start);
     // After its card, which ends where the next line starts at `from`: where the field lines
-    // that follow it end, at its END:VCARD, when they are the very lines written with that
-    // card, as its hash says. They need not be read then; the name is taken from the first.
-    std::optional<std::size_t> writtenfields(std::size_t from, int number);
+    // that follow it end, at its END:VCARD, and how many they are, when they are the very lines
+    // written with that card, as its hash says. They need not be read then; the name is taken
+    // from the first.
+    struct Written {
+        std::size_t end;
+        int lines;
+    };
+    std::optional<Written> writtenfields(std::size_t from, int number);
     ContactResult finish();
 
 private:
@@ -654,7 +659,8 @@ bool ContactBuilder::take(const Property& p, std::string& problem) {
             if (!text) return false;
             std::string card = unescapedtext(*text, Escapes::exact);
             bool replaced = false;
-            if (!isascii(card)) card = cp1252ofutf8(card, replaced);
+            // A value taken as it stands is ASCII (decoded() saw to that), and so is its card.
+            if (text->data() != p.value.data() && !isascii(card)) card = cp1252ofutf8(card, replaced);
             if (replaced || card.find('\0') != std::string::npos)
                 contact_.card.reset();  // no card of the code page
             else
@@ -765,19 +771,26 @@ void ContactBuilder::add(const Property& p, std::size_t start) {
     }
 }
 
-std::optional<std::size_t> ContactBuilder::writtenfields(std::size_t from, int number) {
+std::optional<ContactBuilder::Written> ContactBuilder::writtenfields(std::size_t from,
+                                                                    int number) {
     // Field lines before the card, or its card not to be had, and the fields decide.
     if (!contact_.card || !problem_.empty() || !fieldlines_.starts.empty() ||
-        fieldshash_.size() != 16 || from == 0)
+        fieldshash_.size() != 16 || from == 0 || fieldlines_.text[from - 1] != '\n')
         return std::nullopt;
     const std::string_view text = fieldlines_.text;
-    constexpr std::string_view end = "\nEND:VCARD\r\n";
-    const std::size_t at = text.find(end, from - 1);
+    // The lines to the first that reads END:VCARD, each ending in LF as written.
+    constexpr std::string_view endline = "END:VCARD\r\n";
+    Written written{from, 0};
+    while (!slice(text, written.end, text.size()).starts_with(endline)) {
+        const std::size_t lf = CharSet<"\n">::find(text, written.end);
+        if (lf == std::string_view::npos) return std::nullopt;
+        written.end = lf + 1;
+        ++written.lines;
+    }
     // The END:VCARD line stands alone: no line continues it.
-    if (at == std::string_view::npos ||
-        (at + end.size() < text.size() && (text[at + end.size()] == ' ' || text[at + end.size()] == '\t')))
-        return std::nullopt;
-    if (hexofhash(fieldshash(slice(text, from, at + 1), cardvalue_)) != fieldshash_)
+    const std::size_t after = written.end + endline.size();
+    if (after < text.size() && (text[after] == ' ' || text[after] == '\t')) return std::nullopt;
+    if (hexofhash(fieldshash(slice(text, from, written.end), cardvalue_)) != fieldshash_)
         return std::nullopt;
     written_ = true;
     LogicalLines first(text, from, number);
@@ -786,7 +799,7 @@ std::optional<std::size_t> ContactBuilder::writtenfields(std::size_t from, int n
     bool parsed;
     std::string ignored;
     if (first.next(line, p, parsed) && parsed && p.what == Name::fn) take(p, ignored);
-    return at + 1;
+    return written;
 }
 
 ContactResult ContactBuilder::finish() {
@@ -905,8 +918,8 @@ PartRead readpart(std::string_view text, std::size_t from,
         }
         current->add(p, lines.start());
         if (p.what == Name::card)
-            if (const std::optional<std::size_t> end = current->writtenfields(lines.pos(), lines.number()))
-                lines.skipto(*end);
+            if (const auto written = current->writtenfields(lines.pos(), lines.number()))
+                lines.skipto(written->end, written->lines);
     }
     if (current) {
         read.open = true;
