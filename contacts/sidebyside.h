@@ -10,8 +10,9 @@ namespace contacts {
 // and none smaller than a quarter of a megabyte, which takes less time than a thread's start.
 std::size_t partsfor(std::size_t bytes);
 
-// Calls work(k) for every k below `parts`, each on a thread of its own but the first, which runs
-// on this one, and returns when all have ended. What one of them throws is thrown here.
+// Calls work(k) for every k below `parts`, side by side on threads kept for it and on this one,
+// and returns when all have ended. What one of them throws is thrown here. One batch runs at a
+// time: `work` must not ask for side-by-side work itself.
 void sidebyside(std::size_t parts, const std::function<void(std::size_t)>& work);
 
 }  // namespace contacts
