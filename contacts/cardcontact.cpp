@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "contacts/cardscan.h"
+#include "contacts/charset.h"
 #include "contacts/utf8.h"
 #include "deck/cardorder.h"
 
@@ -39,6 +41,7 @@ std::string_view trim(std::string_view s) {
 
 std::vector<std::string_view> words(std::string_view s) {
     std::vector<std::string_view> out;
+    out.reserve(4);
     for (std::size_t i = 0; i < s.size();) {
         while (i < s.size() && isblank(s[i])) ++i;
         const std::size_t begin = i;
@@ -71,9 +74,10 @@ bool isnamepart(std::string_view part) {
 }
 
 bool iscompanysuffix(std::string_view s) {
-    for (const char* suffix : {"Inc", "Inc.", "Ltd", "Ltd.", "LLC", "Co", "Co.", "Corp", "Corp.",
-                               "GmbH", "AG", "SA", "S.A.", "PLC", "LLP", "BV", "NV", "Jr", "Jr.",
-                               "Sr", "Sr."})
+    static constexpr std::string_view suffixes[] = {
+        "Inc", "Inc.", "Ltd", "Ltd.", "LLC", "Co", "Co.", "Corp", "Corp.", "GmbH", "AG",
+        "SA",  "S.A.", "PLC", "LLP",  "BV",  "NV", "Jr",  "Jr.",  "Sr",    "Sr."};
+    for (const std::string_view suffix : suffixes)
         if (samenocase(s, suffix)) return true;
     return false;
 }
@@ -171,7 +175,7 @@ bool iscountry(std::string_view line) {
     });
 }
 
-std::string linesjoined(const std::vector<std::string_view>& lines, std::size_t from,
+std::string linesjoined(std::span<const std::string_view> lines, std::size_t from,
                         std::size_t to) {
     std::string out;
     for (std::size_t k = from; k < to; ++k) {
@@ -181,7 +185,7 @@ std::string linesjoined(const std::vector<std::string_view>& lines, std::size_t 
     return out;
 }
 
-Address addressof(const std::vector<std::string_view>& lines) {
+Address addressof(std::span<const std::string_view> lines) {
     Address a;
     std::size_t end = lines.size();
     bool split = citystatezip(lines[end - 1], a) || postalcity(lines[end - 1], a);
@@ -205,11 +209,10 @@ bool isblankline(std::string_view line) {
     return trim(line).empty();
 }
 
-// The card's text as a note: its line breaks as LF, none at its end.
-std::string noteof(std::string_view card) {
+// The card's text, as its lines, as a note: its line breaks as LF, none at its end.
+std::string noteof(const std::vector<std::string_view>& lines, std::size_t size) {
     std::string note;
-    note.reserve(card.size());
-    const std::vector<std::string_view> lines = cardlines(card);
+    note.reserve(size + size / 8);
     std::size_t last = lines.size();
     while (last > 0 && lines[last - 1].empty()) --last;
     for (std::size_t k = 0; k < last; ++k) {
@@ -229,10 +232,15 @@ Contact contactofcard(std::string_view card) {
         c.fn = utf8of1252(index);
         splitname(index, c);
     }
-    std::vector<bool> holdsitems(lines.size(), false);
+    // The address: the lines after the index line (and the blank lines after that), up to the
+    // first that is blank or holds a number, an e-mail or a web address.
+    std::size_t first = 1;
+    while (first < lines.size() && isblankline(lines[first])) ++first;
+    std::size_t end = lines.size();
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        for (const CardItem& item : itemsonline(lines[k])) {
-            holdsitems[k] = true;
+        const std::vector<CardItem> items = itemsonline(lines[k]);
+        if (k >= first && end == lines.size() && (!items.empty() || isblankline(lines[k]))) end = k;
+        for (const CardItem& item : items) {
             switch (item.what) {
                 case CardItem::number:
                     c.phones.push_back({utf8of1252(item.text), item.kinds, {}});
@@ -246,16 +254,8 @@ Contact contactofcard(std::string_view card) {
             }
         }
     }
-    std::size_t first = 1;
-    while (first < lines.size() && isblankline(lines[first])) ++first;
-    std::size_t end = first;
-    while (end < lines.size() && !isblankline(lines[end]) && !holdsitems[end]) ++end;
-    if (end > first) {
-        const std::vector<std::string_view> block(lines.begin() + static_cast<long>(first),
-                                                  lines.begin() + static_cast<long>(end));
-        c.addresses.push_back(addressof(block));
-    }
-    c.note = noteof(card);
+    if (end > first) c.addresses.push_back(addressof(std::span(lines).subspan(first, end - first)));
+    c.note = noteof(lines, card.size());
     return c;
 }
 
@@ -346,18 +346,36 @@ std::string cardbytes(std::string_view lines, bool& replaced) {
 
 }  // namespace
 
+namespace {
+
+// Whether the card editor holds the text as it is, as far as can be told at once: a text whose
+// every line break is CR LF, as a committed card's is, holds a character a byte.
+bool heldasis(std::string_view text) {
+    if (text.ends_with("\r\n")) text.remove_suffix(2);
+    if (text.size() > cardlength) return false;
+    bool paired = true;
+    CharSet<"\r\n">::each(text, [&](std::size_t at) {
+        paired = paired && (text[at] == '\r' ? at + 1 < text.size() && text[at + 1] == '\n'
+                                             : at > 0 && text[at - 1] == '\r');
+    });
+    return paired;
+}
+
+}  // namespace
+
 bool cuttofit(std::string& text) {
+    if (heldasis(text)) return false;
     bool cut = false;
     std::string fitted = deck::fittedcard(text, cut);
     if (cut) text = std::move(fitted);
     return cut;
 }
 
-std::optional<ComposedCard> cardofcontact(const Contact& c) {
+std::optional<ComposedCard> cardofcontact(Contact c) {
     ComposedCard card;
     card.picture = c.picture;
     if (c.card) {
-        card.text = *c.card;
+        card.text = std::move(*c.card);
         card.cut = cuttofit(card.text);
         return card;
     }
@@ -383,6 +401,13 @@ std::optional<ComposedCard> cardofcontact(const Contact& c) {
     card.text += "\r\n";
     card.cut = cuttofit(card.text);
     return card;
+}
+
+ImportResult importresult(ContactResult&& r) {
+    if (auto* broken = std::get_if<BrokenContact>(&r)) return std::move(*broken);
+    if (std::optional<ComposedCard> card = cardofcontact(std::move(std::get<Contact>(r))))
+        return std::move(*card);
+    return BrokenContact{{}, "it holds no text a card could show"};  // nor any name
 }
 
 }  // namespace contacts

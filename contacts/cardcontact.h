@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "contacts/contact.h"
 #include "deck/cardlength.h"
@@ -38,7 +39,13 @@ struct ComposedCard {
 
 // The card a contact gives: the card it was exported from when it carries one, else one
 // composed from its fields. Nothing when it holds no text at all.
-std::optional<ComposedCard> cardofcontact(const Contact& contact);
+std::optional<ComposedCard> cardofcontact(Contact contact);
+
+// A card an import offers, or a contact that gives none.
+using ImportResult = std::variant<ComposedCard, BrokenContact>;
+
+// What an import makes of a contact read from a file: the card it gives, or why it gives none.
+ImportResult importresult(ContactResult&& contact);
 
 // A card text cut to what the card editor holds, never between CR and LF, ending in CR LF.
 // True when it had to be cut.

@@ -46,7 +46,8 @@ struct Span {
 // Web addresses: from "http://", "https://" or "www." at the start of a word to the next blank,
 // less the punctuation a sentence puts behind them.
 void findweb(std::string_view line, std::vector<Span>& spans) {
-    for (std::size_t i = 0; i < line.size(); ++i) {
+    using Starts = CharSet<"hHwW">;
+    for (std::size_t i = Starts::find(line); i < line.size(); i = Starts::find(line, i + 1)) {
         if (i > 0 && !isblank(line[i - 1]) && line[i - 1] != '<' && line[i - 1] != '(') continue;
         const std::string_view rest = line.substr(i);
         if (!startswithnocase(rest, "http://") && !startswithnocase(rest, "https://") &&
@@ -67,17 +68,18 @@ bool isdomainchar(char c) {
     return isalnum(c) || c == '-' || c == '.';
 }
 
-bool inside(const std::vector<Span>& spans, std::size_t pos) {
-    return std::any_of(spans.begin(), spans.end(),
-                       [&](const Span& s) { return pos >= s.begin && pos < s.end; });
+// Whether pos lies in one of the first `taken` spans: those found before.
+bool inside(const std::vector<Span>& spans, std::size_t taken, std::size_t pos) {
+    return taken > 0 && std::any_of(spans.begin(), spans.begin() + static_cast<long>(taken),
+                                    [&](const Span& s) { return pos >= s.begin && pos < s.end; });
 }
 
 // E-mail addresses: a local part, "@", and a domain of at least two labels.
 void findemail(std::string_view line, std::vector<Span>& spans) {
-    const std::vector<Span> taken = spans;
+    const std::size_t taken = spans.size();
     for (std::size_t at = line.find('@'); at != std::string_view::npos;
          at = line.find('@', at + 1)) {
-        if (inside(taken, at)) continue;
+        if (inside(spans, taken, at)) continue;
         std::size_t begin = at;
         while (begin > 0 && islocalchar(line[begin - 1])) --begin;
         while (begin < at && line[begin] == '.') ++begin;
@@ -131,24 +133,28 @@ bool matchesdigits(std::string_view s, std::initializer_list<int> groups, char s
 
 constexpr std::size_t npos = std::string_view::npos;
 
-// The first "(" in line[from, to) that is not closed before `to`.
+// The first "(" in line[from, to) that is not closed before `to`: the one that opened the
+// nesting still open at the end.
 std::size_t unclosed(std::string_view line, std::size_t from, std::size_t to) {
-    std::vector<std::size_t> open;
+    std::size_t first = npos;
+    int depth = 0;
     for (std::size_t k = from; k < to; ++k) {
-        if (line[k] == '(') open.push_back(k);
-        if (line[k] == ')' && !open.empty()) open.pop_back();
+        if (line[k] == '(' && depth++ == 0) first = k;
+        if (line[k] == ')' && depth > 0 && --depth == 0) first = npos;
     }
-    return open.empty() ? npos : open.front();
+    return first;
 }
 
 // A date ("12.05.1970", "1970-05-12") or a ZIP+4 code ("62704-1234") looks like a number.
 bool isnotanumber(std::string_view s) {
     if (matchesdigits(s, {5, 4}, '-') || matchesdigits(s, {4, 2, 2}, '-')) return true;
-    for (char sep : {'.', '/'})
+    for (char sep : {'.', '/'}) {
+        if (s.find(sep) == std::string_view::npos) continue;
         for (int day : {1, 2})
             for (int month : {1, 2})
                 for (int year : {2, 4})
                     if (matchesdigits(s, {day, month, year}, sep)) return true;
+    }
     return false;
 }
 
@@ -157,7 +163,8 @@ std::size_t extensionend(std::string_view line, std::size_t end) {
     std::size_t i = end;
     while (i < line.size() && line[i] == ' ') ++i;
     std::size_t word = 0;
-    for (std::string_view w : {"extension", "ext.", "ext", "x"})
+    static constexpr std::string_view words[] = {"extension", "ext.", "ext", "x"};
+    for (const std::string_view w : words)
         if (startswithnocase(line.substr(i), w)) {
             word = w.size();
             break;
@@ -172,20 +179,21 @@ std::size_t extensionend(std::string_view line, std::size_t end) {
 }
 
 void findnumbers(std::string_view line, std::vector<Span>& spans) {
-    const std::vector<Span> taken = spans;
-    for (std::size_t i = 0; i < line.size(); ++i) {
+    const std::size_t taken = spans.size();
+    using Starts = CharSet<"+(", '0', '9'>;
+    for (std::size_t i = Starts::find(line); i < line.size(); i = Starts::find(line, i + 1)) {
         const char c = line[i];
         const bool opens = (c == '+' || c == '(') && i + 1 < line.size() && isdigit(line[i + 1]);
         if (!isdigit(c) && !opens) continue;
         if (i > 0 && (isalnum(line[i - 1]) || line[i - 1] == '+')) continue;
-        if (inside(taken, i)) continue;
+        if (inside(spans, taken, i)) continue;
         // Digit groups and the gaps between them, up to the last digit.
         std::size_t end = i + (opens ? 1 : 0);
         int digits = 0;
         std::size_t j = end;
         for (;;) {
             const std::size_t group = j;
-            while (j < line.size() && isdigit(line[j]) && !inside(taken, j)) ++j;
+            while (j < line.size() && isdigit(line[j]) && !inside(spans, taken, j)) ++j;
             if (j == group) break;
             digits += static_cast<int>(j - group);
             end = j;
@@ -214,7 +222,7 @@ void findnumbers(std::string_view line, std::vector<Span>& spans) {
 }
 
 struct KindWord {
-    const char* word;
+    std::string_view word;
     unsigned kinds;
 };
 constexpr std::array<KindWord, 9> kindwords = {{{"home", home},
@@ -263,14 +271,13 @@ std::string_view trimlabel(std::string_view s) {
 // Every item holds a digit, an "@", a dot or the slash of "http://": most lines of a card that
 // hold none are passed at once.
 bool mayhaveitems(std::string_view line) {
-    return std::any_of(line.begin(), line.end(), [](char c) {
-        return isdigit(c) || c == '@' || c == '.' || c == '/';
-    });
+    return CharSet<"@./", '0', '9'>::find(line) != std::string_view::npos;
 }
 
 std::vector<Span> spansofline(std::string_view line) {
     std::vector<Span> spans;
     if (!mayhaveitems(line)) return spans;
+    spans.reserve(4);
     findweb(line, spans);
     findemail(line, spans);
     findnumbers(line, spans);
@@ -282,9 +289,11 @@ std::vector<Span> spansofline(std::string_view line) {
 }  // namespace
 
 std::vector<CardItem> itemsonline(std::string_view line) {
+    const std::vector<Span> spans = spansofline(line);
     std::vector<CardItem> items;
+    items.reserve(spans.size());
     std::size_t previous = 0;
-    for (const Span& s : spansofline(line)) {
+    for (const Span& s : spans) {
         const std::string_view label = line.substr(previous, s.begin - previous);
         unsigned kinds = kindsbefore(label);
         if (s.what == CardItem::email) kinds &= home | work;
@@ -328,8 +337,7 @@ std::vector<std::string_view> cardlines(std::string_view card) {
     std::vector<std::string_view> lines;
     lines.reserve(16);
     std::size_t start = 0;
-    static constexpr CharSet lineends("\r\n");
-    for (std::size_t i; (i = lineends.find(card, start)) != std::string_view::npos;) {
+    for (std::size_t i; (i = CharSet<"\r\n">::find(card, start)) != std::string_view::npos;) {
         lines.push_back(card.substr(start, i - start));
         start = i + (card[i] == '\r' && i + 1 < card.size() && card[i + 1] == '\n' ? 2 : 1);
     }

@@ -4,6 +4,7 @@
 
 #include "contacts/csvreader.h"
 #include "contacts/csvwriter.h"
+#include "contacts/sidebyside.h"
 #include "contacts/vcardreader.h"
 #include "contacts/vcardwriter.h"
 #include "deck/cardorder.h"
@@ -24,17 +25,23 @@ bool endsnocase(std::string_view s, std::string_view ending) {
     return true;
 }
 
-std::variant<std::vector<ContactResult>, std::string> readcontacts(std::string_view file,
-                                                                   std::string_view name) {
-    if (looksvcard(file) || endsnocase(name, ".vcf") || endsnocase(name, ".vcard"))
-        return readvcards(file);
-    auto csv = readcsv(file);
-    if (std::holds_alternative<std::string>(csv)) {
-        // A vCard file behind some lines of something else.
-        auto vcards = readvcards(file);
-        if (std::holds_alternative<std::vector<ContactResult>>(vcards)) return vcards;
+bool isvcardname(std::string_view name) {
+    return endsnocase(name, ".vcf") || endsnocase(name, ".vcard");
+}
+
+// The vCards of the cards from `first` to `last`, appended to `out`. Cards of the same text
+// stand together, among the cards equal to them in the order, and get UIDs of their own.
+void appendvcards(std::string& out, const deck::CardTable& table, int first, int last,
+                  VcardVersion version) {
+    std::vector<std::pair<std::string_view, int>> equal;
+    for (int k = first; k <= last; ++k) {
+        const std::string_view card = table.card(k);
+        if (k > first && deck::comparecards(card, table.card(k - 1)) != 0) equal.clear();
+        auto same = std::find_if(equal.begin(), equal.end(),
+                                 [&](const auto& e) { return e.first == card; });
+        if (same == equal.end()) same = equal.insert(equal.end(), {card, 0});
+        appendvcard(out, card, version, carduid(card, ++same->second));
     }
-    return csv;
 }
 
 }  // namespace
@@ -63,20 +70,18 @@ FileBytes readcontactsfile(const std::string& name) {
 
 std::variant<std::vector<ImportResult>, std::string> importcards(std::string_view file,
                                                                  std::string_view name) {
-    auto read = readcontacts(file, name);
-    if (const auto* refused = std::get_if<std::string>(&read)) return *refused;
-    std::vector<ImportResult> cards;
-    for (ContactResult& r : std::get<std::vector<ContactResult>>(read)) {
-        if (auto* broken = std::get_if<BrokenContact>(&r)) {
-            cards.emplace_back(std::move(*broken));
-            continue;
-        }
-        const Contact& c = std::get<Contact>(r);
-        if (std::optional<ComposedCard> card = cardofcontact(c))
-            cards.emplace_back(std::move(*card));
-        else
-            cards.emplace_back(BrokenContact{c.fn, "it holds no text a card could show"});
+    if (looksvcard(file) || isvcardname(name)) return vcardcards(file);
+    auto csv = readcsv(file);
+    if (auto* refused = std::get_if<std::string>(&csv)) {
+        // A vCard file behind some lines of something else.
+        auto vcards = vcardcards(file);
+        if (std::holds_alternative<std::vector<ImportResult>>(vcards)) return vcards;
+        return std::move(*refused);
     }
+    std::vector<ImportResult> cards;
+    cards.reserve(std::get<std::vector<ContactResult>>(csv).size());
+    for (ContactResult& r : std::get<std::vector<ContactResult>>(csv))
+        cards.push_back(importresult(std::move(r)));
     return cards;
 }
 
@@ -108,20 +113,33 @@ std::string exportbytes(const deck::CardTable& table, ExportType type) {
         return csvofcards(cards);
     }
     const VcardVersion version = type == ExportType::vcard40 ? VcardVersion::v40 : VcardVersion::v30;
-    std::string out;
     std::size_t size = 0;
     for (int k = 1; k <= table.numcards; ++k) size += table.card(k).size();
-    out.reserve(size * 3 + static_cast<std::size_t>(table.numcards) * 400);
-    // Cards of the same text stand together, among the cards equal to them in the order.
-    std::vector<std::pair<std::string_view, int>> equal;
-    for (int k = 1; k <= table.numcards; ++k) {
-        const std::string_view card = table.card(k);
-        if (k > 1 && deck::comparecards(card, table.card(k - 1)) != 0) equal.clear();
-        auto same = std::find_if(equal.begin(), equal.end(),
-                                 [&](const auto& e) { return e.first == card; });
-        if (same == equal.end()) same = equal.insert(equal.end(), {card, 0});
-        appendvcard(out, card, version, carduid(card, ++same->second));
+    // A large deck is written in parts side by side, each from a card unlike the one before it,
+    // so that the UIDs of equal cards are numbered as in one pass.
+    std::vector<int> firsts{1};
+    const std::size_t want = partsfor(size * 3);
+    for (std::size_t p = 1; p < want; ++p) {
+        int k = std::max(firsts.back() + 1,
+                         1 + static_cast<int>(p * static_cast<std::size_t>(table.numcards) / want));
+        while (k <= table.numcards && deck::comparecards(table.card(k), table.card(k - 1)) == 0) ++k;
+        if (k > table.numcards) break;
+        firsts.push_back(k);
     }
+    std::vector<std::string> parts(firsts.size());
+    sidebyside(firsts.size(), [&](std::size_t p) {
+        const int last = p + 1 < firsts.size() ? firsts[p + 1] - 1 : table.numcards;
+        std::size_t partsize = 0;
+        for (int k = firsts[p]; k <= last; ++k) partsize += table.card(k).size();
+        parts[p].reserve(partsize * 3 + static_cast<std::size_t>(last - firsts[p] + 1) * 400);
+        appendvcards(parts[p], table, firsts[p], last, version);
+    });
+    if (parts.size() == 1) return std::move(parts.front());
+    std::size_t total = 0;
+    for (const std::string& part : parts) total += part.size();
+    std::string out;
+    out.reserve(total);
+    for (const std::string& part : parts) out += part;
     return out;
 }
 

@@ -33,9 +33,6 @@ struct FileBytes {
 // at most maxfilesize bytes.
 FileBytes readcontactsfile(const std::string& name);
 
-// A card an import offers, or a contact that gives none.
-using ImportResult = std::variant<ComposedCard, BrokenContact>;
-
 // The contacts of a vCard file (by its text, or a name ending in .vcf or .vcard) or of a CSV
 // file, each as the card it gives; or why the file is no contacts file.
 std::variant<std::vector<ImportResult>, std::string> importcards(std::string_view file,

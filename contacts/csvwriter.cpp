@@ -23,8 +23,7 @@ public:
     void field(std::string_view text) {
         if (!first_) out_ += ',';
         first_ = false;
-        static constexpr CharSet special(",\"\r\n");
-        if (special.find(text) == std::string_view::npos) {
+        if (CharSet<",\"\r\n">::find(text) == std::string_view::npos) {
             out_.append(text);
             return;
         }

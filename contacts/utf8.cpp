@@ -132,6 +132,25 @@ bool isutf8(std::string_view bytes) {
     return true;
 }
 
+bool isascii(std::string_view bytes) {
+    // The bytes or-ed together, 32 at a time, with no test on the way: a text that is not ASCII
+    // is rare, and tests would take longer than the rest of it.
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 32 <= bytes.size(); i += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, bytes.data() + i, sizeof words);
+        any |= words[0] | words[1] | words[2] | words[3];
+    }
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        any |= word;
+    }
+    for (; i < bytes.size(); ++i) any |= static_cast<unsigned char>(bytes[i]);
+    return (any & 0x8080808080808080ull) == 0;
+}
+
 void appendutf8of1252(std::string& out, std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
         const std::size_t run = asciirun(bytes.substr(i));

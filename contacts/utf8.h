@@ -9,6 +9,9 @@ namespace contacts {
 
 bool isutf8(std::string_view bytes);
 
+// Whether every byte is ASCII: the same text in UTF-8, in Windows-1252 and in Latin-1.
+bool isascii(std::string_view bytes);
+
 // Card bytes as UTF-8; every byte has its character, so nothing is lost.
 std::string utf8of1252(std::string_view bytes);
 void appendutf8of1252(std::string& out, std::string_view bytes);

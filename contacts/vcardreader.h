@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "contacts/cardcontact.h"
 #include "contacts/contact.h"
 
 namespace contacts {
@@ -20,6 +21,10 @@ namespace contacts {
 // the same. A contact that carries the card it was exported from keeps that card only while
 // its fields are still the ones the card gives.
 std::variant<std::vector<ContactResult>, std::string> readvcards(std::string_view file);
+
+// The same, each contact made the card it gives as soon as it is read (importresult()), so that
+// a large file's contacts are never all held at once.
+std::variant<std::vector<ImportResult>, std::string> vcardcards(std::string_view file);
 
 // Whether a file's text begins like a vCard file (its first line that is not blank).
 bool looksvcard(std::string_view file);

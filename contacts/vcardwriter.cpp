@@ -1,5 +1,6 @@
 #include "contacts/vcardwriter.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "contacts/cardcontact.h"
@@ -40,29 +41,30 @@ constexpr const char* lonelf = "\xEE\x80\x8A";  // U+E00A
 // its text is all they keep: CR LF is "\n", and a CR or LF alone one of two characters of
 // Unicode's private use, which no Windows-1252 text holds.
 void appendescaped(std::string& out, std::string_view s, Escape escape) {
-    for (std::size_t i = 0; i < s.size();) {
-        static constexpr CharSet special("\\,;\r\n");
-        const std::size_t next = special.find(s, i);
-        out.append(s.substr(i, next - i));
-        if (next == std::string_view::npos) break;
-        i = next + 1;
-        switch (s[next]) {
-            case '\r':
-                if (escape == Escape::exact && (i == s.size() || s[i] != '\n')) {
-                    out += lonecr;
-                } else {
-                    out += "\\n";
-                    if (i < s.size() && s[i] == '\n') ++i;
-                }
-                break;
-            case '\n':
-                out += escape == Escape::exact ? lonelf : "\\n";
-                break;
-            default:
-                out += '\\';
-                out += s[next];
-        }
-    }
+    const std::size_t start = out.size();
+    out.resize(start + 3 * s.size());  // room for every byte escaped: a lone CR or LF takes three
+    char* const limit = out.data() + out.size();
+    char* const end = CharSet<"\\,;\r\n">::copyexcept(
+        s, out.data() + start, limit, [&](std::size_t at, char*& to) {
+            auto put = [&](std::string_view bytes) { to = std::copy(bytes.begin(), bytes.end(), to); };
+            switch (s[at]) {
+                case '\r':
+                    if (at + 1 < s.size() && s[at + 1] == '\n') {
+                        put("\\n");  // one line break
+                        return at + 2;
+                    }
+                    put(escape == Escape::exact ? lonecr : "\\n");
+                    break;
+                case '\n':
+                    put(escape == Escape::exact ? lonelf : "\\n");
+                    break;
+                default:
+                    *to++ = '\\';
+                    *to++ = s[at];
+            }
+            return at + 1;
+        });
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 // A parameter value of 4.0, quoted, its line breaks, quotes and carets as RFC 6868 writes them.
@@ -95,19 +97,13 @@ void appendkinds(std::string& out, unsigned kinds, VcardVersion version, bool em
 
 class VcardLines {
 public:
-    VcardLines(std::string& out) : out_(out) {}
+    VcardLines(std::string& out, std::size_t longest) : out_(out) { line_.reserve(longest); }
 
     std::string& begin(std::string_view name) {
         line_.assign(name);
         return line_;
     }
-    void end() {
-        appendline(out_, line_);
-        if (fields_) fields_->add(line_);
-    }
-    // The lines from here on are fields, hashed into `fields`.
-    void hash(LinesHash& fields) { fields_ = &fields; }
-    void stophashing() { fields_ = nullptr; }
+    void end() { appendline(out_, line_); }
 
     void text(std::string_view name, std::string_view value, Escape escape = Escape::text) {
         begin(name) += ':';
@@ -118,7 +114,6 @@ public:
 private:
     std::string& out_;
     std::string line_;
-    LinesHash* fields_ = nullptr;
 };
 
 }  // namespace
@@ -126,10 +121,11 @@ private:
 std::string carduid(std::string_view card, int occurrence) {
     // 128 bits of hash over the text and the occurrence, shaped as a UUID of version 8.
     // A card holds no NUL, so "\0#2" after it can be no part of another card's text.
-    std::string key(card);
-    if (occurrence > 1) key.append(std::string("\0#", 2)).append(std::to_string(occurrence));
-    const std::uint64_t halves[2] = {texthash(key, 0x243F6A8885A308D3ull),
-                                     texthash(key, 0x13198A2E03707344ull)};
+    std::string numbered;
+    if (occurrence > 1) numbered.append(card).append(std::string("\0#", 2)).append(std::to_string(occurrence));
+    const std::string_view key = occurrence > 1 ? std::string_view(numbered) : card;
+    const auto [high, low] = texthashes(key, key, textseed, 0x13198A2E03707344ull);
+    const std::uint64_t halves[2] = {high, low};
     unsigned char bytes[16];
     for (int k = 0; k < 16; ++k)
         bytes[k] = static_cast<unsigned char>(halves[k / 8] >> (8 * (7 - k % 8)));
@@ -137,6 +133,7 @@ std::string carduid(std::string_view card, int occurrence) {
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
     static const char hex[] = "0123456789abcdef";
     std::string uid = "urn:uuid:";
+    uid.reserve(uid.size() + 36);
     for (int k = 0; k < 16; ++k) {
         if (k == 4 || k == 6 || k == 8 || k == 10) uid += '-';
         uid += hex[bytes[k] >> 4];
@@ -149,14 +146,24 @@ void appendvcard(std::string& out, std::string_view card, VcardVersion version,
                  std::string_view uid) {
     const bool v4 = version == VcardVersion::v40;
     const Contact c = contactofcard(card);
-    VcardLines lines(out);
+    // The longest line is the card's own, every byte of it escaped or two bytes of UTF-8.
+    VcardLines lines(out, 2 * card.size() + 64);
     out += "BEGIN:VCARD\r\n";
     out += v4 ? "VERSION:4.0\r\n" : "VERSION:3.0\r\n";
     out += "PRODID:-//Vellumar//Vellumar 2.0//EN\r\n";
     lines.begin("UID:").append(uid);
     lines.end();
-    LinesHash fields;
-    lines.hash(fields);
+    // The card before its fields, with room for the hash of the field lines that follow it.
+    std::string value;
+    if (isascii(card))  // as it stands in UTF-8
+        appendescaped(value, card, Escape::exact);
+    else
+        appendescaped(value, utf8of1252(card), Escape::exact);
+    constexpr std::string_view cardname = "X-VELLUMAR-CARD;";
+    const std::size_t hashat = out.size() + cardname.size() + fieldsparameter.size() + 1;
+    lines.begin(cardname).append(fieldsparameter).append("=").append(16, '0').append(":").append(value);
+    lines.end();  // the hash lies before the first fold
+    const std::size_t fields = out.size();
     lines.text("FN", c.fn);
     if (!v4 || !c.family.empty() || !c.given.empty()) {
         std::string& n = lines.begin("N:");
@@ -200,17 +207,8 @@ void appendvcard(std::string& out, std::string_view card, VcardVersion version,
     // escaped all the same.
     for (const std::string& url : c.urls) lines.text("URL", url);
     lines.text("NOTE", c.note);
-    lines.stophashing();
-    std::string value;
-    appendescaped(value, utf8of1252(card), Escape::exact);
-    fields.add(value);
-    lines.begin("X-VELLUMAR-CARD;")
-        .append(fieldsparameter)
-        .append("=")
-        .append(fields.hex())
-        .append(":")
-        .append(value);
-    lines.end();
+    out.replace(hashat, 16,
+                hexofhash(fieldshash(std::string_view(out).substr(fields), laneshash(value))));
     out += "END:VCARD\r\n";
 }
 

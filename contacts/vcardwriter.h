@@ -10,8 +10,8 @@ namespace contacts {
 
 enum class VcardVersion { v30, v40 };
 
-// The parameter of X-VELLUMAR-CARD that holds the hash of the vCard's field lines and of the
-// card's value.
+// The parameter of X-VELLUMAR-CARD that holds the hash of the vCard's field lines, which follow
+// it up to END:VCARD, and of the card's value (fieldshash()).
 inline constexpr std::string_view fieldsparameter = "X-VELLUMAR-FIELDS";
 
 // The UID of a card: a UUID made from its text, so that an unchanged card keeps it; the n-th

@@ -2,6 +2,7 @@
 // contact gives a card, and a whole deck that goes out and comes back byte for byte.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -324,6 +325,22 @@ TEST(RoundTrip, AWholeDeckComesBackByteForByteInEveryType) {
     }
 }
 
+// Cards as a Cardfile import may leave them: CR and LF alone, next to each other and to line
+// breaks, in every order.
+TEST(RoundTrip, StrayLineEndsComeBackAsTheyWere) {
+    for (const std::string card : {"Baker, Ann\r\r\nHome 555-0100\r\n", "Baker\r\n\nx\r\n",
+                                   "Baker\n\rx\r\n", "Baker\rx\r\n", "Baker\r\r\r\n\r\n",
+                                   "Baker\n\r\n\r\r\n", "Baker\r\n"}) {
+        deck::CardTable table;
+        table.cards[0] = card;
+        table.insertcard();
+        for (ExportType type : {ExportType::vcard30, ExportType::vcard40, ExportType::csv}) {
+            SCOPED_TRACE(testing::PrintToString(card) + " " + std::to_string(static_cast<int>(type)));
+            EXPECT_EQ(roundtrip(table, type), std::vector<std::string>{card});
+        }
+    }
+}
+
 TEST(RoundTrip, FieldsAnotherProgramChangedWin) {
     deck::CardTable table;
     table.cards[0] = std::string("Baker, Ann\r\nHome 555-0100\r\nLikes tea\r\n");
@@ -349,6 +366,21 @@ TEST(RoundTrip, FieldsAnotherProgramChangedWin) {
               "Baker, Ann\r\nHome\t555-0100\r\nChanged, Ann\r\nHome 555-0100\r\nLikes tea\r\n");
     EXPECT_EQ(changed(ExportType::csv, "Home,555-0100", "Home,555-0199"),
               "Baker, Ann\r\nHome\t555-0199\r\n");
+    // A field before the card, where its hash does not reach, counts all the same.
+    EXPECT_EQ(changed(ExportType::vcard30, "X-VELLUMAR-CARD", "TEL:555-0111\r\nX-VELLUMAR-CARD"),
+              "Baker, Ann\r\nPhone\t555-0111\r\nHome\t555-0100\r\nBaker, Ann\r\nHome 555-0100\r\n"
+              "Likes tea\r\n");
+    // The card after its fields, as another program may put it: they are read, and match it.
+    {
+        std::string bytes = exportbytes(table, ExportType::vcard40);
+        const std::size_t from = bytes.find("X-VELLUMAR-CARD"), to = bytes.find("FN:");
+        const std::string cardline = bytes.substr(from, to - from);
+        bytes.erase(from, to - from);
+        bytes.insert(bytes.find("END:VCARD"), cardline);
+        auto read = importcards(bytes, "x.vcf");
+        EXPECT_EQ(std::get<ComposedCard>(std::get<std::vector<ImportResult>>(read).at(0)).text,
+                  card);
+    }
     // A card in the file that its fields do not match, or that is no card any more, is not
     // taken: an X-VELLUMAR-CARD edited to say something else.
     std::string bytes = exportbytes(table, ExportType::vcard30);
@@ -376,6 +408,27 @@ TEST(RoundTrip, TwoExportsOfAnUnchangedDeckAreTheSame) {
     ASSERT_EQ(uids.size(), 3u);
     EXPECT_NE(uids[0], uids[1]);
     EXPECT_TRUE(uids[0].starts_with("UID:urn:uuid:")) << uids[0];
+}
+
+// A deck large enough to be written in parts side by side: equal cards stand in long runs, so
+// that a part starting inside one would give two of them the same UID.
+TEST(RoundTrip, EqualCardsOfALargeDeckGetUIDsOfTheirOwn) {
+    std::vector<std::string> texts;
+    for (int group = 0; group < 23; ++group)  // no share of 2070 cards ends a run
+        for (int copy = 0; copy < 90; ++copy)
+            texts.push_back("Group " + std::to_string(group) + "\r\n" + std::string(400, 'x') +
+                            "\r\n");
+    deck::CardTable table;
+    table.insertall(std::vector<deck::CardText>(texts.begin(), texts.end()));
+    const std::string bytes = exportbytes(table, ExportType::vcard30);
+    std::set<std::string> uids;
+    std::size_t count = 0;
+    for (std::size_t at = bytes.find("\r\nUID:"); at != std::string::npos;
+         at = bytes.find("\r\nUID:", at + 1), ++count)
+        uids.insert(bytes.substr(at, bytes.find("\r\n", at + 2) - at));
+    EXPECT_EQ(count, texts.size());
+    EXPECT_EQ(uids.size(), texts.size());
+    EXPECT_EQ(exportbytes(table, ExportType::vcard30), bytes);
 }
 
 TEST(ExportFiles, TheTypeFollowsTheEndingOrTheChoice) {

@@ -139,6 +139,50 @@ TEST(VcardReader, BrokenContactsAreNamedAndTheOthersRead) {
     check(cases, "contacts.vcf");
 }
 
+// A file large enough to be read in parts side by side gives what reading it from its start
+// gives: the contacts in their order, and broken ones named by the lines the whole file has,
+// wherever the parts would start.
+TEST(VcardReader, ALargeFileReadsAsASmallOneDoes) {
+    constexpr int count = 8000;  // some 2 MB
+    const std::string note(200, 'x');
+    auto name = [](int k) { return "Person " + std::to_string(k); };
+    auto file = [&](auto contact) {
+        std::string f;
+        for (int k = 0; k < count; ++k) f += contact(k);
+        return f;
+    };
+    auto plain = [&](int k) {
+        return crlf({"BEGIN:VCARD", "VERSION:3.0", ("FN:" + name(k)).c_str(),
+                     ("NOTE:" + note).c_str(), "END:VCARD"});
+    };
+    std::vector<std::string> cards;
+    for (int k = 0; k < count; ++k) cards.push_back(name(k) + "\r\n" + note + "\r\n");
+    EXPECT_EQ(cardsof(file(plain), "big.vcf"), cards) << "every contact";
+
+    // A line that is no property in the last contact: five lines to a contact.
+    std::string f = file(plain);
+    f.replace(f.rfind("NOTE:"), 5, "NOTE ");
+    std::vector<std::string> lastbroken = cards;
+    lastbroken.back() = "broken [" + name(count - 1) + "]: line " +
+                        std::to_string(5 * (count - 1) + 4) +
+                        " is no vCard property (it has no \":\" after a name)";
+    EXPECT_EQ(cardsof(f, "big.vcf"), lastbroken) << "the last contact broken";
+
+    // Every contact runs on into the next: an agent's vCard ends where the next one begins, so
+    // that no place in the file can start a part.
+    auto unended = [&](int k) {
+        return crlf({"BEGIN:VCARD", ("FN:" + name(k)).c_str(), ("NOTE:" + note).c_str(),
+                     "AGENT:", "BEGIN:VCARD", "FN:Assistant", "END:VCARD"});
+    };
+    std::vector<std::string> allbroken;
+    for (int k = 0; k < count; ++k)
+        allbroken.push_back("broken [" + name(k) + "]: the vCard from line " +
+                            std::to_string(7 * k + 1) + " has no END:VCARD before " +
+                            (k + 1 < count ? "line " + std::to_string(7 * k + 8)
+                                           : std::string("the end of the file")));
+    EXPECT_EQ(cardsof(file(unended), "big.vcf"), allbroken) << "no contact ends";
+}
+
 TEST(CsvReader, ShapesOfRealExports) {
     const std::vector<FileCase> cases = {
         {"web mail: numbered groups, several values in a field, a formatted address",
