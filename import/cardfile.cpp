@@ -36,11 +36,16 @@ std::string bytestr(std::uint64_t n) {
 }
 
 // Walks one card's data from its offset. Every read is checked against the end of the file
-// first; a read that would pass it ends the walk with a reason.
+// first; a read that would pass it ends the walk with a reason. The bytes up to the next card's
+// data are asked of the source in one piece where it can hold them so, and each read is then
+// taken from that piece in place; only the rest goes to the source read by read.
 class DataCursor {
 public:
-    DataCursor(ByteSource& source, std::uint64_t start)
-        : source_(source), size_(source.size()), start_(start), pos_(start) {}
+    DataCursor(ByteSource& source, std::uint64_t start, std::uint64_t end)
+        : source_(source), size_(source.size()), start_(start), pos_(start) {
+        if (const std::optional<std::string_view> whole = source_.view(start, end - start))
+            held_ = *whole;
+    }
 
     std::uint64_t pos() const { return pos_; }
     const std::string& problem() const { return problem_; }
@@ -55,7 +60,7 @@ public:
     bool bytes(std::uint64_t n, std::string_view& out, std::string& storage) {
         const std::uint64_t at = pos_;
         if (!skip(n)) return false;
-        if (const std::optional<std::string_view> held = source_.view(at, n)) {
+        if (const std::optional<std::string_view> held = inplace(at, n)) {
             out = *held;
             return true;
         }
@@ -102,11 +107,21 @@ private:
     bool fixed(char (&into)[n]) {
         const std::uint64_t at = pos_;
         if (!skip(n)) return false;
-        if (const std::optional<std::string_view> held = source_.view(at, n)) {
+        if (const std::optional<std::string_view> held = inplace(at, n)) {
             std::memcpy(into, held->data(), n);
             return true;
         }
         return read(at, into);
+    }
+
+    // The n bytes from `at`, from the piece held or else as the source holds them. Asking the
+    // source may take its memory for other bytes, so the piece is let go first.
+    std::optional<std::string_view> inplace(std::uint64_t at, std::uint64_t n) {
+        const std::uint64_t from = at - start_;
+        if (from <= held_.size() && n <= held_.size() - from)
+            return held_.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(n));
+        held_ = {};
+        return source_.view(at, n);
     }
 
     bool read(std::uint64_t at, std::span<char> into) {
@@ -124,6 +139,7 @@ private:
     std::uint64_t size_;
     std::uint64_t start_;
     std::uint64_t pos_;
+    std::string_view held_;  // the bytes from start_ on, in the source's memory
     std::string problem_;
 };
 
@@ -304,12 +320,12 @@ CardResult CardfileReader::card(int k) {
                                                             std::to_string(e.offset) +
                                                             ", lies past the end of the file (" +
                                                             bytestr(source_->size()) + ")"};
-    DataCursor c(*source_, e.offset);
+    const std::uint64_t next = nextdata(e.offset);
+    DataCursor c(*source_, e.offset, next);
     CardData d;
     const bool read =
         layout_ == Layout::mgc ? readmgcdata(c, d) : readobjectdata(c, layout_ == Layout::dko, d);
     if (!read) return UnreadableCard{std::string(e.indexline), c.problem()};
-    const std::uint64_t next = nextdata(e.offset);
     if (c.pos() > next)
         return UnreadableCard{std::string(e.indexline),
                               "its data, from byte " + std::to_string(e.offset) +

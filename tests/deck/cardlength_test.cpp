@@ -18,6 +18,32 @@ TEST(CardLength, LineBreaksOfEveryKindCountTwo) {
     for (const Case& c : cases) EXPECT_EQ(deck::editorlength(c.text), c.length) << c.text;
 }
 
+// Line ends are counted many bytes at a time: a break must count the same wherever it falls in
+// a block, across two blocks, at the text's end, or where the counters are emptied.
+TEST(CardLength, LineBreaksCountTheSameAnywhereInALongText) {
+    const auto bytebybyte = [](const std::string& text) {
+        std::size_t length = 0;
+        for (std::size_t i = 0; i < text.size(); ++i, ++length) {
+            if (text[i] != '\r' && text[i] != '\n') continue;
+            ++length;
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        }
+        return length;
+    };
+    const std::string breaks[] = {"\r\n", "\r", "\n", "\n\r", "\r\r\n", "\r\n\n"};
+    for (const std::size_t size : {1, 2, 31, 32, 33, 34, 63, 64, 65, 66, 97, 4063, 4064, 4065, 4097}) {
+        for (const std::string& line : breaks) {
+            for (std::size_t at = 0; at + line.size() <= size; ++at) {
+                std::string text(size, 'x');
+                text.replace(at, line.size(), line);
+                text[size / 2] = text[size / 2] == 'x' ? '\n' : text[size / 2];
+                ASSERT_EQ(deck::editorlength(text), bytebybyte(text))
+                    << size << " bytes, a break at " << at;
+            }
+        }
+    }
+}
+
 TEST(CardLength, FittingBytesNeverSplitALineBreak) {
     struct Case {
         std::string text;
