@@ -38,7 +38,8 @@ std::string bytestr(std::uint64_t n) {
 // Walks one card's data from its offset. Every read is checked against the end of the file
 // first; a read that would pass it ends the walk with a reason. The bytes up to the next card's
 // data are asked of the source in one piece where it can hold them so, and each read is then
-// taken from that piece in place; only the rest goes to the source read by read.
+// taken from that piece in place; only the rest goes to the source read by read. The reads of a
+// card are a few bytes each, and made inline: a call for each took longer than the read.
 class DataCursor {
 public:
     DataCursor(ByteSource& source, std::uint64_t start, std::uint64_t end)
@@ -50,14 +51,14 @@ public:
     std::uint64_t pos() const { return pos_; }
     const std::string& problem() const { return problem_; }
 
-    bool skip(std::uint64_t n) {
+    [[gnu::always_inline]] bool skip(std::uint64_t n) {
         if (n > size_ - std::min(pos_, size_)) return pastend();
         pos_ += n;
         return true;
     }
 
     // The next n bytes: where the source holds them, in place; otherwise read into `storage`.
-    bool bytes(std::uint64_t n, std::string_view& out, std::string& storage) {
+    [[gnu::always_inline]] bool bytes(std::uint64_t n, std::string_view& out, std::string& storage) {
         const std::uint64_t at = pos_;
         if (!skip(n)) return false;
         if (const std::optional<std::string_view> held = inplace(at, n)) {
@@ -69,14 +70,14 @@ public:
         return read(at, storage);
     }
 
-    bool u16(std::uint16_t& v) {
+    [[gnu::always_inline]] bool u16(std::uint16_t& v) {
         char b[2];
         if (!fixed(b)) return false;
         v = u16at(b);
         return true;
     }
 
-    bool u32(std::uint32_t& v) {
+    [[gnu::always_inline]] bool u32(std::uint32_t& v) {
         char b[4];
         if (!fixed(b)) return false;
         v = u32at(b);
@@ -104,7 +105,7 @@ public:
 
 private:
     template <std::size_t n>
-    bool fixed(char (&into)[n]) {
+    [[gnu::always_inline]] bool fixed(char (&into)[n]) {
         const std::uint64_t at = pos_;
         if (!skip(n)) return false;
         if (const std::optional<std::string_view> held = inplace(at, n)) {
@@ -116,7 +117,7 @@ private:
 
     // The n bytes from `at`, from the piece held or else as the source holds them. Asking the
     // source may take its memory for other bytes, so the piece is let go first.
-    std::optional<std::string_view> inplace(std::uint64_t at, std::uint64_t n) {
+    [[gnu::always_inline]] std::optional<std::string_view> inplace(std::uint64_t at, std::uint64_t n) {
         const std::uint64_t from = at - start_;
         if (from <= held_.size() && n <= held_.size() - from)
             return held_.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(n));
