@@ -235,28 +235,30 @@ LoadReport loaddeck(CardTable& table, std::shared_ptr<const void> owner, std::st
 
 namespace {
 
-void appendrecords(const CardTable& table, std::string& bytes) {
-    std::size_t total = bytes.size();
+// The deck file's size, and its records written to `out`, which holds that many bytes.
+std::size_t recordsize(const CardTable& table) {
+    std::size_t total = 0;
     for (int k = 1; k <= table.numcards; ++k) total += 3 + table.card(k).size();
-    std::size_t at = bytes.size();
-    bytes.resize(total);
-    char* const out = bytes.data();
+    return total;
+}
+
+void writerecords(const CardTable& table, char* out) {
     for (int k = 1; k <= table.numcards; ++k) {
         const std::string_view text = table.card(k);
         const std::size_t length = text.size() + 1;
-        out[at] = static_cast<char>(length & 0xFF);
-        out[at + 1] = static_cast<char>(length >> 8);
-        std::memcpy(out + at + 2, text.data(), text.size());
-        out[at + 2 + text.size()] = '\0';
-        at += 3 + text.size();
+        out[0] = static_cast<char>(length & 0xFF);
+        out[1] = static_cast<char>(length >> 8);
+        std::memcpy(out + 2, text.data(), text.size());
+        out[2 + text.size()] = '\0';
+        out += 3 + text.size();
     }
 }
 
 }  // namespace
 
 std::string deckbytes(const CardTable& table) {
-    std::string bytes;
-    appendrecords(table, bytes);
+    std::string bytes(recordsize(table), '\0');
+    writerecords(table, bytes.data());
     return bytes;
 }
 
@@ -285,12 +287,19 @@ SaveReport savecards(CardTable& table, const std::filesystem::path& dir) {
 
     // The new deck goes to disk under a temporary name first ...
     std::string fresh;
-    // Kept from save to save: a fresh buffer of a full deck costs more in page faults than
-    // filling it does.
-    static std::string bytes;
-    bytes.clear();
-    appendrecords(table, bytes);
-    if (!writetemp(db, bytes, owner, fresh, err)) return failure(db, errnotext(err));
+    // Kept from save to save: fresh room for a full deck costs more in page faults than filling
+    // it does; and not cleared first, as every byte of it is written before it is read. One
+    // write of it all is quickest: writing the records from where the cards are, or in pieces
+    // through a smaller buffer, took the file system longer than the copy takes.
+    static std::unique_ptr<char[]> room;
+    static std::size_t roomsize = 0;
+    const std::size_t size = recordsize(table);
+    if (size > roomsize) {
+        room.reset(new char[size]);
+        roomsize = size;
+    }
+    writerecords(table, room.get());
+    if (!writetemp(db, {room.get(), size}, owner, fresh, err)) return failure(db, errnotext(err));
 
     const auto synced = [&]() -> SaveReport {
         if (!syncdir(dir)) return failure(dir.empty() ? "." : dir, errnotext(errno));
