@@ -258,19 +258,17 @@ std::variant<CardfileReader, std::string> CardfileReader::open(std::unique_ptr<B
     reader.entrysize_ = layout == Layout::dko ? 93 : 52;
     const std::uint64_t wanted = std::uint64_t{reader.entrysize_} * static_cast<unsigned>(count);
     const std::uint64_t indexsize = std::min(wanted, size - headersize);
-    if (const auto held = reader.source_->view(headersize, indexsize)) {
-        reader.index_.assign(*held);
-    } else {
-        reader.index_.resize(static_cast<std::size_t>(indexsize));
-        if (!reader.source_->read(headersize, reader.index_)) return reader.source_->error();
-    }
+    reader.indexsize_ = static_cast<std::size_t>(indexsize);
+    reader.index_.reset(new char[reader.indexsize_]);
+    if (!reader.source_->read(headersize, {reader.index_.get(), reader.indexsize_}))
+        return reader.source_->error();
     // Where each card's data begin, to tell where the data before them must end. An offset
     // that cannot be a card's (in the header or the index, or too near the end of the file for
     // the two lengths every card starts with) is a damaged entry, and bounds no other card.
     const std::uint64_t indexend = headersize + wanted;
-    for (std::size_t at = 0; at + reader.entrysize_ <= reader.index_.size();
+    for (std::size_t at = 0; at + reader.entrysize_ <= reader.indexsize_;
          at += reader.entrysize_) {
-        const std::uint32_t offset = u32at(reader.index_.data() + at + 6);
+        const std::uint32_t offset = u32at(reader.index_.get() + at + 6);
         if (offset >= indexend && offset + std::uint64_t{4} <= size)
             reader.starts_.push_back(offset);
     }
@@ -284,8 +282,8 @@ std::variant<CardfileReader, std::string> CardfileReader::open(std::unique_ptr<B
 bool CardfileReader::entry(int k, Entry& out) const {
     if (k < 1) return false;
     const std::size_t at = static_cast<std::size_t>(k - 1) * entrysize_;
-    if (at + entrysize_ > index_.size()) return false;
-    const char* e = index_.data() + at;
+    if (at + entrysize_ > indexsize_) return false;
+    const char* e = index_.get() + at;
     out.offset = u32at(e + 6);
     const char* field = e + 11;
     if (layout_ == Layout::dko) {

@@ -80,7 +80,10 @@ private:
     Layout layout_;
     int count_;
     std::size_t entrysize_ = 0;
-    std::string index_;                  // the entries as far as the file holds them
+    // The entries as far as the file holds them; not cleared before they are read, which took
+    // as long as reading them.
+    std::unique_ptr<char[]> index_;
+    std::size_t indexsize_ = 0;
     std::vector<std::uint32_t> starts_;  // data offsets that can be a card's, ascending, once
     mutable std::size_t nextstart_ = 0;  // where in starts_ the next card's answer may be
 };
