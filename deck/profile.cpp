@@ -1,5 +1,7 @@
 #include "deck/profile.h"
 
+#include "deck/files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -200,16 +202,6 @@ std::optional<Current> readforwrite(const std::string& path) {
     return current;
 }
 
-bool writeall(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 // The new text goes to a file beside the target, which is then renamed over it. Not synced: the
 // file is rewritten at every step of a resize, and the rename alone keeps it whole when the
 // program dies.
@@ -224,7 +216,7 @@ bool replacefile(const Current& current, std::string_view text) {
         fd = create();
     }
     if (fd < 0) return false;
-    bool ok = writeall(fd, text) && (!current.mode || ::fchmod(fd, *current.mode) == 0);
+    bool ok = files::writeall(fd, text) && (!current.mode || ::fchmod(fd, *current.mode) == 0);
     ok = ::close(fd) == 0 && ok;
     if (ok && ::rename(temp.c_str(), current.target.c_str()) == 0) return true;
     ::unlink(temp.c_str());

@@ -90,9 +90,11 @@ bool kept(const ScratchDir& dir, const std::string& bytes) {
 
 // Forks a child that runs `body` until it is killed after a number of microseconds drawn from
 // `delay`; the last number the child told its pipe (one each time it finished a round) comes
-// back in `last`.
+// back in `last`. With `afterfirst` the delay counts from the child's first round, for a body
+// whose start-up alone may take longer than the delays.
 template <class Body, class Delay>
-void killatrandom(std::mt19937& random, Delay& delay, Body body, int& last) {
+void killatrandom(std::mt19937& random, Delay& delay, Body body, int& last,
+                  bool afterfirst = false) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const pid_t child = fork();
@@ -103,6 +105,10 @@ void killatrandom(std::mt19937& random, Delay& delay, Body body, int& last) {
         _exit(2);
     }
     close(fds[1]);
+    if (afterfirst) {
+        int round = 0;
+        if (read(fds[0], &round, sizeof round) == sizeof round) last = round;
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     ::kill(child, SIGKILL);
     int status = 0;
@@ -244,12 +250,14 @@ TEST(CrashDuringImport, EveryKillLeavesTheDeckBeforeOrAfter) {
 
 // A printout to a file that is there already, asked and allowed to replace it, again and again:
 // whenever the process dies, the file is the last whole printout or the one before, never a
-// part, and nothing cut is left beside it.
+// part, and nothing cut is left beside it. Each kill comes after the child's first printout, at
+// a random moment of the next two or so: a printout's time (some 0.3 s under the sanitizers)
+// would otherwise decide whether any is made at all.
 TEST(CrashDuringPrint, EveryKillLeavesAWholePrintout) {
     ScratchDir dir;
     const std::filesystem::path out = dir / "listing.pdf";
     std::mt19937 random(20261223);
-    std::uniform_int_distribution<int> delay(150000, 600000);
+    std::uniform_int_distribution<int> delay(0, 600000);
     int printed = 0;
     for (int kill = 0; kill < 30; ++kill) {
         const int first = printed + 1;
@@ -271,7 +279,7 @@ TEST(CrashDuringPrint, EveryKillLeavesAWholePrintout) {
                 job.end();
                 tell(fd, round);
             }
-        }, printed);
+        }, printed, true);
         for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
             if (e.path().filename() == "check") continue;
             const testsupport::PdfText pdf = testsupport::readpdf(e.path());
@@ -285,7 +293,7 @@ TEST(CrashDuringPrint, EveryKillLeavesAWholePrintout) {
             }
         }
     }
-    EXPECT_GT(printed, 5);  // the kills came in the middle of printing, not before it began
+    EXPECT_GE(printed, 30);  // a whole printout at least before each kill
 }
 
 // The settings are rewritten at every step of a resize: a process that dies in one of those
