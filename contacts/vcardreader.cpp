@@ -485,26 +485,46 @@ std::vector<std::string> unescaped(std::string_view s, Escapes escapes, bool spl
     return parts;
 }
 
-// The card of X-VELLUMAR-CARD once its escapes are undone: a line break is CR LF, and the two
-// private-use characters stand for a CR and an LF alone. (Files of the first exports wrote CR as
-// "\r", which comes back as it was, with the LF after it.)
-std::string cardbytes(std::string_view text) {
-    std::string out(2 * text.size(), '\0');  // room for a CR before every LF
+// The card of an X-VELLUMAR-CARD value, its escapes undone in the same pass: a line break is
+// CR LF, and the two private-use characters stand for a CR and an LF alone. (Files of the first
+// exports wrote CR as "\r", which comes back as it was, with the LF after it.)
+std::string cardbytes(std::string_view value) {
+    std::string out(2 * value.size(), '\0');  // room for a CR before every LF
     char* const begin = out.data();
-    char* const end = CharSet<"\n\xEE">::copyexcept(
-        text, begin, begin + out.size(), [&](std::size_t at, char*& to) {
-            if (text[at] == '\n') {
-                if (at == 0 || text[at - 1] != '\r') *to++ = '\r';
-                *to++ = '\n';
-                return at + 1;
+    const char* lonecr = nullptr;  // the CR the last U+E00D gave, which no LF after it joins
+    auto linebreak = [&](char*& to) {
+        if (to == begin || to[-1] != '\r' || to - 1 == lonecr) *to++ = '\r';
+        *to++ = '\n';
+    };
+    char* const end = CharSet<"\\\n\xEE">::copyexcept(
+        value, begin, begin + out.size(), [&](std::size_t at, char*& to) {
+            switch (value[at]) {
+                case '\\': {
+                    const char c = at + 1 < value.size() ? escaped(value[at + 1], Escapes::exact) : 0;
+                    if (c == '\n')
+                        linebreak(to);
+                    else
+                        *to++ = c ? c : '\\';
+                    return at + (c ? 2 : 1);
+                }
+                case '\n':
+                    linebreak(to);
+                    return at + 1;
+                default: {
+                    const std::string_view here = value.substr(at, 3);
+                    if (here == "\xEE\x80\x8D") {
+                        lonecr = to;
+                        *to++ = '\r';
+                        return at + 3;
+                    }
+                    if (here == "\xEE\x80\x8A") {
+                        *to++ = '\n';
+                        return at + 3;
+                    }
+                    *to++ = value[at];
+                    return at + 1;
+                }
             }
-            const std::string_view here = text.substr(at, 3);
-            if (here == "\xEE\x80\x8D" || here == "\xEE\x80\x8A") {
-                *to++ = here.back() == '\x8D' ? '\r' : '\n';
-                return at + 3;
-            }
-            *to++ = text[at];
-            return at + 1;
         });
     out.resize(static_cast<std::size_t>(end - begin));
     return out;
@@ -685,7 +705,7 @@ bool ContactBuilder::take(const Property& p, std::string& problem) {
             std::string buffer;
             const std::optional<std::string_view> text = decoded(p, buffer, problem);
             if (!text) return false;
-            std::string card = cardbytes(unescapedtext(*text, Escapes::exact));
+            std::string card = cardbytes(*text);
             bool replaced = false;
             // A value taken as it stands is ASCII (decoded() saw to that), and so is its card.
             if (text->data() != p.value.data() && !isascii(card)) card = cp1252ofutf8(card, replaced);
