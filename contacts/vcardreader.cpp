@@ -610,10 +610,14 @@ struct FieldLines {
     std::vector<Start> starts;
 };
 
+// What a reading makes of each contact: the whole contact, or only the card it gives, which has
+// no use for its UID, nor for its name once its card stands for its fields.
+enum class Making { contacts, cards };
+
 class ContactBuilder {
 public:
-    ContactBuilder(int firstline, FieldLines& fieldlines)
-        : firstline_(firstline), fieldlines_(fieldlines) {
+    ContactBuilder(int firstline, FieldLines& fieldlines, Making making)
+        : firstline_(firstline), fieldlines_(fieldlines), making_(making) {
         fieldlines_.starts.clear();
     }
 
@@ -643,9 +647,10 @@ private:
 
     int firstline_;
     FieldLines& fieldlines_;
+    Making making_;
     bool version21_ = false;
     Contact contact_;          // its card in card bytes, while one can be had
-    std::string fieldshash_;   // as X-VELLUMAR-CARD gives it
+    std::optional<std::uint64_t> fieldshash_;  // as X-VELLUMAR-CARD gives it
     std::uint64_t cardvalue_ = 0;
     bool written_ = false;     // its fields are those written with its card
     std::string problem_;     // a value that could not be read
@@ -694,7 +699,7 @@ bool ContactBuilder::take(const Property& p, std::string& problem) {
             version21_ = trimmed(p.value) == "2.1";
             return true;
         case Name::uid:
-            contact_.uid = std::string(trimmed(p.value));
+            if (making_ == Making::contacts) contact_.uid = std::string(trimmed(p.value));
             return true;
         case Name::photo:
         case Name::logo:
@@ -806,7 +811,7 @@ bool ContactBuilder::take(const Property& p, std::string& problem) {
 
 void ContactBuilder::add(const Property& p, std::size_t start) {
     if (p.what == Name::card) {
-        fieldshash_ = p.param(fieldsparameter);
+        fieldshash_ = hashofhex(p.param(fieldsparameter));
         cardvalue_ = laneshash(p.value);
         written_ = false;
         if (problem_.empty()) take(p, problem_);
@@ -823,7 +828,7 @@ std::optional<ContactBuilder::Written> ContactBuilder::writtenfields(std::size_t
                                                                     int number) {
     // Field lines before the card, or its card not to be had, and the fields decide.
     if (!contact_.card || !problem_.empty() || !fieldlines_.starts.empty() ||
-        fieldshash_.size() != 16 || from == 0 || fieldlines_.text[from - 1] != '\n')
+        !fieldshash_ || from == 0 || fieldlines_.text[from - 1] != '\n')
         return std::nullopt;
     const std::string_view text = fieldlines_.text;
     // The lines to the first that reads END:VCARD, each ending in LF as written.
@@ -838,9 +843,10 @@ std::optional<ContactBuilder::Written> ContactBuilder::writtenfields(std::size_t
     // The END:VCARD line stands alone: no line continues it.
     const std::size_t after = written.end + endline.size();
     if (after < text.size() && (text[after] == ' ' || text[after] == '\t')) return std::nullopt;
-    if (hexofhash(fieldshash(slice(text, from, written.end), cardvalue_)) != fieldshash_)
+    if (fieldshash(slice(text, from, written.end), cardvalue_) != *fieldshash_)
         return std::nullopt;
     written_ = true;
+    if (making_ == Making::cards) return written;
     LogicalLines first(text, from, number);
     std::string_view line;
     Property p;
@@ -903,7 +909,7 @@ struct PartRead {
 };
 
 // The contacts of the text from `from` on, each given to `each`, as if the text began there.
-PartRead readpart(std::string_view text, std::size_t from,
+PartRead readpart(std::string_view text, std::size_t from, Making making,
                   const std::function<void(ContactResult&&)>& each) {
     FieldLines fieldlines{text, {}};
     LogicalLines lines(text, from);
@@ -928,7 +934,7 @@ PartRead readpart(std::string_view text, std::size_t from,
         if (!current) {
             if (parsed && isbeginvcard(p)) {
                 read.anyvcard = true;
-                current.emplace(number, fieldlines);
+                current.emplace(number, fieldlines, making);
             }
             continue;  // what stands between contacts is no business of ours
         }
@@ -945,7 +951,7 @@ PartRead readpart(std::string_view text, std::size_t from,
             }
             broken("the vCard from " + linesword(current->firstline()) +
                    " has no END:VCARD before " + linesword(number));
-            current.emplace(number, fieldlines);
+            current.emplace(number, fieldlines, making);
             continue;
         }
         agentwaits = parsed && p.what == Name::agent && trimmed(p.value).empty();
@@ -1005,7 +1011,8 @@ std::vector<std::size_t> partstarts(std::string_view text) {
 // line numbers only a reading from the start can tell.
 template <class Result>
 bool readparts(std::string_view text, const std::vector<std::size_t>& starts,
-               Result (*make)(ContactResult&&), std::vector<Result>& out, bool& anyvcard) {
+               Result (*make)(ContactResult&&), Making making, std::vector<Result>& out,
+               bool& anyvcard) {
     const std::size_t n = starts.size();
     std::vector<std::vector<Result>> results(n);
     std::vector<PartRead> reads(n);
@@ -1014,7 +1021,7 @@ bool readparts(std::string_view text, const std::vector<std::size_t>& starts,
         // with this one's in `results`.
         std::vector<Result> mine;
         const std::size_t end = k + 1 < n ? starts[k + 1] : text.size();
-        reads[k] = readpart(text.substr(0, end), starts[k],
+        reads[k] = readpart(text.substr(0, end), starts[k], making,
                             [&](ContactResult&& r) { mine.push_back(make(std::move(r))); });
         results[k] = std::move(mine);
     });
@@ -1034,15 +1041,16 @@ bool readparts(std::string_view text, const std::vector<std::size_t>& starts,
 // Every contact of the file made into what `make` gives of it, or why the file is no vCard file.
 template <class Result>
 std::variant<std::vector<Result>, std::string> readall(std::string_view file,
-                                                       Result (*make)(ContactResult&&)) {
+                                                       Result (*make)(ContactResult&&),
+                                                       Making making) {
     std::string converted;
     const std::string_view text = unicodebytes(file, converted);
     const std::vector<std::size_t> starts = partstarts(text);
     std::vector<Result> out;
     bool anyvcard = false;
-    if (starts.size() < 2 || !readparts(text, starts, make, out, anyvcard)) {
+    if (starts.size() < 2 || !readparts(text, starts, make, making, out, anyvcard)) {
         const auto each = [&](ContactResult&& r) { out.push_back(make(std::move(r))); };
-        anyvcard = readpart(text, 0, each).anyvcard;
+        anyvcard = readpart(text, 0, making, each).anyvcard;
     }
     if (!anyvcard) return std::string("it holds no vCard: no line reads BEGIN:VCARD");
     return out;
@@ -1068,11 +1076,11 @@ bool looksvcard(std::string_view file) {
 }
 
 std::variant<std::vector<ContactResult>, std::string> readvcards(std::string_view file) {
-    return readall(file, asread);
+    return readall(file, asread, Making::contacts);
 }
 
 std::variant<std::vector<ImportResult>, std::string> vcardcards(std::string_view file) {
-    return readall(file, importresult);
+    return readall(file, importresult, Making::cards);
 }
 
 }  // namespace contacts
