@@ -182,7 +182,6 @@ struct Property {
         return Encoding::none;
     }
     bool quotedprintable() const { return encoding() == Encoding::quotedprintable; }
-    bool base64() const { return encoding() == Encoding::base64; }
 
     std::span<const Param> params() const {
         if (!split) splitparams();
@@ -663,10 +662,11 @@ private:
 std::optional<std::string_view> ContactBuilder::decoded(const Property& p, std::string& buffer,
                                                         std::string& problem) const {
     std::string_view bytes = p.value;
-    if (p.quotedprintable()) {
+    const Property::Encoding encoding = p.encoding();
+    if (encoding == Property::Encoding::quotedprintable) {
         buffer = hexdecoded(p.value, '=');
         bytes = buffer;
-    } else if (p.base64()) {
+    } else if (encoding == Property::Encoding::base64) {
         std::optional<std::string> b = base64(p.value);
         if (!b) {
             problem = "line " + std::to_string(p.line) + ": the base64 value of " +
@@ -834,8 +834,9 @@ std::optional<ContactBuilder::Written> ContactBuilder::writtenfields(std::size_t
     // The lines to the first that reads END:VCARD, each ending in LF as written.
     constexpr std::string_view endline = "END:VCARD\r\n";
     Written written{from, 0};
+    CharSet<"\n">::Scanner lfs(text);  // the lines are short: a window holds several of them
     while (!slice(text, written.end, text.size()).starts_with(endline)) {
-        const std::size_t lf = CharSet<"\n">::find(text, written.end);
+        const std::size_t lf = lfs.next(written.end);
         if (lf == std::string_view::npos) return std::nullopt;
         written.end = lf + 1;
         ++written.lines;
