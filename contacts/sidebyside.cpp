@@ -13,7 +13,7 @@ namespace contacts {
 
 namespace {
 
-constexpr std::size_t mostparts = 8;
+constexpr std::size_t mostparts = 16;
 
 // How long a thread that waits for the others, or for the next batch, looks again and again
 // before it sleeps: waking a sleeping thread takes the system tens of microseconds, far longer

@@ -6,7 +6,7 @@
 
 namespace contacts {
 
-// How many parts work on `bytes` bytes is worth splitting into: one for each core, up to eight,
+// How many parts work on `bytes` bytes is worth splitting into: one for each core, up to sixteen,
 // and none smaller than a quarter of a megabyte, which takes less time than a thread's start.
 std::size_t partsfor(std::size_t bytes);
 
