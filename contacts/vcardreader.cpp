@@ -105,12 +105,27 @@ bool isfield(Name name) {
 }
 
 // Whether a name is the known name `known`, in any case. A name holds only letters, digits, "-"
-// and "_", of which the 0x20 bit tells nothing but the case of a letter.
-constexpr bool samename(std::string_view name, std::string_view known) {
-    if (name.size() != known.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if ((name[i] | 0x20) != (known[i] | 0x20)) return false;
-    return true;
+// and "_", of which the 0x20 bit tells nothing but the case of a letter. Compared a word of
+// eight bytes at a time (four for a short name), the last word ending with the name.
+bool samename(std::string_view name, std::string_view known) {
+    const std::size_t n = name.size();
+    if (n != known.size()) return false;
+    if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i)
+            if ((name[i] | 0x20) != (known[i] | 0x20)) return false;
+        return true;
+    }
+    auto differ = [&]<class Word>(Word, std::size_t at) {
+        Word a, b;
+        std::memcpy(&a, name.data() + at, sizeof a);
+        std::memcpy(&b, known.data() + at, sizeof b);
+        constexpr auto cases = static_cast<Word>(0x2020202020202020ull);
+        return (a | cases) != (b | cases);
+    };
+    if (n < 8) return !differ(std::uint32_t{}, 0) && !differ(std::uint32_t{}, n - 4);
+    for (std::size_t at = 0; at + 8 < n; at += 8)
+        if (differ(std::uint64_t{}, at)) return false;
+    return !differ(std::uint64_t{}, n - 8);
 }
 
 // A name's length and its first and last letters, in any case, as a slot of the table of known
