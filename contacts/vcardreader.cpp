@@ -503,15 +503,20 @@ std::vector<std::string> unescaped(std::string_view s, Escapes escapes, bool spl
 // CR LF, and the two private-use characters stand for a CR and an LF alone. (Files of the first
 // exports wrote CR as "\r", which comes back as it was, with the LF after it.)
 std::string cardbytes(std::string_view value) {
-    std::string out(2 * value.size(), '\0');  // room for a CR before every LF
-    char* const begin = out.data();
+    // Made in room on the stack, which holds any card this program writes, then copied at its
+    // size: an import holds thousands of cards, which take half the memory so, and come back
+    // to the heap sooner.
+    const std::size_t room = 2 * value.size();  // for a CR before every LF
+    char local[4096];
+    std::string large(room <= sizeof local ? 0 : room, '\0');
+    char* const begin = large.empty() ? local : large.data();
     const char* lonecr = nullptr;  // the CR the last U+E00D gave, which no LF after it joins
     auto linebreak = [&](char*& to) {
         if (to == begin || to[-1] != '\r' || to - 1 == lonecr) *to++ = '\r';
         *to++ = '\n';
     };
     char* const end = CharSet<"\\\n\xEE">::copyexcept(
-        value, begin, begin + out.size(), [&](std::size_t at, char*& to) {
+        value, begin, begin + room, [&](std::size_t at, char*& to) {
             switch (value[at]) {
                 case '\\': {
                     const char c = at + 1 < value.size() ? escaped(value[at + 1], Escapes::exact) : 0;
@@ -540,8 +545,7 @@ std::string cardbytes(std::string_view value) {
                 }
             }
         });
-    out.resize(static_cast<std::size_t>(end - begin));
-    return out;
+    return std::string(begin, end);
 }
 
 // The kinds the TYPE parameters give, in every way the versions write them.
