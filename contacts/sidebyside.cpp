@@ -13,7 +13,15 @@ namespace contacts {
 
 namespace {
 
-constexpr std::size_t mostparts = 16;
+constexpr std::size_t mostthreads = 16;
+
+// Parts for each thread: a thread that the system gives less time than the others, or none for
+// a while, holds up the batch by a small part only, as the others take the rest.
+constexpr std::size_t partsperthread = 4;
+
+std::size_t threadsmost() {
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, mostthreads);
+}
 
 // How long a thread that waits for the others, or for the next batch, looks again and again
 // before it sleeps: waking a sleeping thread takes the system tens of microseconds, far longer
@@ -45,7 +53,7 @@ public:
         const std::scoped_lock batch(batch_);  // one batch at a time
         std::vector<std::exception_ptr> failures(parts);
         const unsigned before = batch_number_.load(std::memory_order_relaxed);
-        while (threads_.size() + 1 < parts)
+        while (threads_.size() + 1 < std::min(parts, threadsmost()))
             threads_.emplace_back([this, before] { serve(before); });
         const unsigned number = (before + 1) & batchmask;
         work_ = &work;
@@ -120,9 +128,10 @@ private:
 }  // namespace
 
 std::size_t partsfor(std::size_t bytes) {
-    constexpr std::size_t least = 256u << 10;
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::max<std::size_t>(1, std::min({cores, mostparts, bytes / least}));
+    constexpr std::size_t least = 64u << 10;
+    const std::size_t threads = threadsmost();
+    if (threads == 1) return 1;
+    return std::max<std::size_t>(1, std::min(threads * partsperthread, bytes / least));
 }
 
 void sidebyside(std::size_t parts, const std::function<void(std::size_t)>& work) {
