@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -50,6 +51,7 @@ public:
     }
 
     void run(std::size_t parts, const std::function<void(std::size_t)>& work) {
+        if (parts > partsmask) throw std::length_error("too many parts to work on side by side");
         const std::scoped_lock batch(batch_);  // one batch at a time
         std::vector<std::exception_ptr> failures(parts);
         const unsigned before = batch_number_.load(std::memory_order_relaxed);

@@ -10,9 +10,9 @@ namespace contacts {
 // sixteen), none smaller than 64 kilobytes, and one on a machine of one core.
 std::size_t partsfor(std::size_t bytes);
 
-// Calls work(k) for every k below `parts`, side by side on threads kept for it and on this one,
-// and returns when all have ended. What one of them throws is thrown here. One batch runs at a
-// time: `work` must not ask for side-by-side work itself.
+// Calls work(k) for every k below `parts` (fewer than a million), side by side on threads kept
+// for it and on this one, and returns when all have ended. What one of them throws is thrown
+// here. One batch runs at a time: `work` must not ask for side-by-side work itself.
 void sidebyside(std::size_t parts, const std::function<void(std::size_t)>& work);
 
 }  // namespace contacts
