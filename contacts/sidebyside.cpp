@@ -26,8 +26,9 @@ std::size_t threadsmost() {
 
 // How long a thread that waits for the others, or for the next batch, looks again and again
 // before it sleeps: waking a sleeping thread takes the system tens of microseconds, far longer
-// than the gaps between the batches of one task (a file's pieces read, then its contacts).
-constexpr std::chrono::microseconds linger{1000};
+// than the gaps between the batches of one task (a file's pieces read, then its contacts). Not
+// much longer than those, so as not to keep the cores from other work.
+constexpr std::chrono::microseconds linger{200};
 
 // Looks at ready() until it is true or `linger` has passed.
 template <class Ready>
