@@ -21,7 +21,9 @@ constexpr std::size_t mostthreads = 16;
 constexpr std::size_t partsperthread = 4;
 
 std::size_t threadsmost() {
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, mostthreads);
+    static const std::size_t threads =  // asking the system each time takes a system call
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, mostthreads);
+    return threads;
 }
 
 // How long a thread that waits for the others, or for the next batch, looks again and again
