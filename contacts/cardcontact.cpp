@@ -371,7 +371,10 @@ bool cuttofit(std::string& text) {
     return cut;
 }
 
-std::optional<ComposedCard> cardofcontact(Contact c) {
+namespace {
+
+// cardofcontact(), which may take the card and texts it needs from the contact.
+std::optional<ComposedCard> cardtakenfrom(Contact& c) {
     ComposedCard card;
     card.picture = c.picture;
     if (c.card) {
@@ -403,9 +406,16 @@ std::optional<ComposedCard> cardofcontact(Contact c) {
     return card;
 }
 
+}  // namespace
+
+std::optional<ComposedCard> cardofcontact(Contact c) {
+    return cardtakenfrom(c);
+}
+
 ImportResult importresult(ContactResult&& r) {
     if (auto* broken = std::get_if<BrokenContact>(&r)) return std::move(*broken);
-    if (std::optional<ComposedCard> card = cardofcontact(std::move(std::get<Contact>(r))))
+    // The contact is the caller's to throw away: no copy of it to take the card from.
+    if (std::optional<ComposedCard> card = cardtakenfrom(std::get<Contact>(r)))
         return std::move(*card);
     return BrokenContact{{}, "it holds no text a card could show"};  // nor any name
 }

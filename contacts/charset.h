@@ -115,12 +115,19 @@ public:
 
         // The bytes from i on, up to 64 of them, that are in the set: bit k for the byte at i + k.
         std::uint64_t windowbits(std::size_t i) const {
-            if (i + windowsize <= s_.size()) {
-                Block b[4];
-                std::memcpy(b, s_.data() + i, sizeof b);
-                return std::uint64_t{bitsof(b[0])} | std::uint64_t{bitsof(b[1])} << 16 |
-                       std::uint64_t{bitsof(b[2])} << 32 | std::uint64_t{bitsof(b[3])} << 48;
+            if (i + windowsize > s_.size()) return lastbits(i);
+            std::uint64_t bits = 0;
+            for (std::size_t k = 0; k < windowsize / blocksize; ++k) {
+                Block b;
+                std::memcpy(&b, s_.data() + i + k * blocksize, blocksize);
+                bits |= std::uint64_t{bitsof(b)} << (k * blocksize);
             }
+            return bits;
+        }
+
+        // The same for the text's last window, which it does not fill: kept apart, so that the
+        // many full windows are looked at without the registers its loop needs.
+        [[gnu::noinline]] std::uint64_t lastbits(std::size_t i) const {
             std::uint64_t bits = 0;
             for (std::size_t k = 0; k < windowsize / blocksize && i + k * blocksize < s_.size(); ++k)
                 bits |= std::uint64_t{bitsat(s_, i + k * blocksize)} << (k * blocksize);

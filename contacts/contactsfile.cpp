@@ -1,6 +1,7 @@
 #include "contacts/contactsfile.h"
 
 #include <algorithm>
+#include <span>
 
 #include "contacts/csvreader.h"
 #include "contacts/csvwriter.h"
@@ -59,11 +60,23 @@ FileBytes readcontactsfile(const std::string& name) {
         file.reason = "it is too large for a contacts file (" + std::to_string(size) + " bytes)";
         return file;
     }
-    file.bytes.resize(static_cast<std::size_t>(size));
-    if (!opened.source->read(0, file.bytes)) {
-        file.reason = opened.source->error();
-        return file;
-    }
+    // Room that is not filled with zeros first, and pieces read side by side: copying a large
+    // file's bytes out of the system's cache takes one thread far longer than several.
+    const auto n = static_cast<std::size_t>(size);
+    file.held = std::make_unique_for_overwrite<char[]>(n);
+    const std::size_t pieces = partsfor(n);
+    std::vector<std::string> reasons(pieces);
+    sidebyside(pieces, [&](std::size_t k) {
+        const std::size_t begin = k * n / pieces, end = (k + 1) * n / pieces;
+        opened.source->readpiece(begin, std::span(file.held.get() + begin, end - begin), reasons[k]);
+    });
+    for (std::string& reason : reasons)
+        if (!reason.empty()) {
+            file.reason = std::move(reason);
+            file.held.reset();
+            return file;
+        }
+    file.bytes = std::string_view(file.held.get(), n);
     file.ok = true;
     return file;
 }

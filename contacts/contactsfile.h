@@ -2,6 +2,7 @@
 // bytes of an export of the deck in each of its types.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,12 +26,13 @@ inline constexpr std::size_t maxfilesize = 256u << 20;
 struct FileBytes {
     bool ok = false;
     bool missing = false;  // there is no file of that name
-    std::string bytes;
+    std::string_view bytes;  // the file's, which `held` holds
     std::string reason;
+    std::unique_ptr<char[]> held;
 };
 
 // Reads the file `name` (as given, relative to the current directory): a regular file only, of
-// at most maxfilesize bytes.
+// at most maxfilesize bytes. A large file is read in pieces side by side.
 FileBytes readcontactsfile(const std::string& name);
 
 // The contacts of a vCard file (by its text, or a name ending in .vcf or .vcard) or of a CSV

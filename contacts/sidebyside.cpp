@@ -1,9 +1,12 @@
 #include "contacts/sidebyside.h"
 
 #include <algorithm>
-#include <condition_variable>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -11,11 +14,38 @@ namespace contacts {
 
 namespace {
 
-constexpr std::size_t mostparts = 8;
+constexpr std::size_t mostthreads = 16;
+
+// Parts for each thread: a thread that the system gives less time than the others, or none for
+// a while, holds up the batch by a small part only, as the others take the rest.
+constexpr std::size_t partsperthread = 4;
+
+std::size_t threadsmost() {
+    static const std::size_t threads =  // asking the system each time takes a system call
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, mostthreads);
+    return threads;
+}
+
+// How long a thread that waits for the others, or for the next batch, looks again and again
+// before it sleeps: waking a sleeping thread takes the system tens of microseconds, far longer
+// than the gaps between the batches of one task (a file's pieces read, then its contacts). Not
+// much longer than those, so as not to keep the cores from other work.
+constexpr std::chrono::microseconds linger{200};
+
+// Looks at ready() until it is true or `linger` has passed.
+template <class Ready>
+bool lingerfor(Ready ready) {
+    const auto until = std::chrono::steady_clock::now() + linger;
+    while (!ready())
+        if (std::chrono::steady_clock::now() >= until) return false;
+        else std::this_thread::yield();
+    return true;
+}
 
 // Threads kept for the work, started when first needed and then woken for each batch of parts:
 // starting a thread takes a good share of the time a part takes. The thread that asks for a
-// batch takes parts of it too.
+// batch takes parts of it too. No lock is taken between them: a woken thread would wait for it
+// in turn behind the others, which took as long as a part.
 class Workers {
 public:
     static Workers& get() {
@@ -24,86 +54,89 @@ public:
     }
 
     void run(std::size_t parts, const std::function<void(std::size_t)>& work) {
+        if (parts > partsmask) throw std::length_error("too many parts to work on side by side");
         const std::scoped_lock batch(batch_);  // one batch at a time
         std::vector<std::exception_ptr> failures(parts);
-        {
-            const std::scoped_lock lock(mutex_);
-            while (threads_.size() + 1 < parts) threads_.emplace_back([this] { serve(); });
-            work_ = &work;
-            failures_ = &failures;
-            parts_ = parts;
-            next_ = 0;
-            pending_ = parts;
-            ++batch_number_;
-        }
-        wake_.notify_all();
-        std::unique_lock lock(mutex_);
-        takeparts(lock);
-        done_.wait(lock, [&] { return pending_ == 0; });
-        work_ = nullptr;
-        failures_ = nullptr;
-        lock.unlock();
+        const unsigned before = batch_number_.load(std::memory_order_relaxed);
+        while (threads_.size() + 1 < std::min(parts, threadsmost()))
+            threads_.emplace_back([this, before] { serve(before); });
+        const unsigned number = (before + 1) & batchmask;
+        work_ = &work;
+        failures_ = &failures;
+        pending_.store(parts, std::memory_order_relaxed);
+        claims_.store(std::uint64_t{number} << batchshift | std::uint64_t{parts} << partsshift,
+                      std::memory_order_release);
+        batch_number_.store(number, std::memory_order_release);
+        batch_number_.notify_all();
+        takeparts(number);
+        const auto ended = [&] { return pending_.load(std::memory_order_acquire) == 0; };
+        if (!lingerfor(ended))
+            for (std::size_t left; (left = pending_.load(std::memory_order_acquire)) != 0;)
+                pending_.wait(left, std::memory_order_acquire);
         for (const std::exception_ptr& failure : failures)
             if (failure) std::rethrow_exception(failure);
     }
 
     ~Workers() {
-        {
-            const std::scoped_lock lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
+        stopping_.store(true, std::memory_order_release);
+        batch_number_.fetch_add(1, std::memory_order_release);
+        batch_number_.notify_all();
         // the threads are joined as they are destroyed
     }
 
 private:
+    // A claim on the parts: the batch's number, how many parts it has, and the next part.
+    static constexpr unsigned partsshift = 20, batchshift = 40;
+    static constexpr std::uint64_t partsmask = (std::uint64_t{1} << partsshift) - 1;
+    static constexpr unsigned batchmask = (1u << 24) - 1;
+
     Workers() = default;
 
-    void serve() {
-        unsigned seen = 0;
-        std::unique_lock lock(mutex_);
+    void serve(unsigned seen) {
         for (;;) {
-            wake_.wait(lock, [&] { return stopping_ || batch_number_ != seen; });
-            if (stopping_) return;
-            seen = batch_number_;
-            takeparts(lock);
+            const auto next = [&] { return batch_number_.load(std::memory_order_acquire) != seen; };
+            if (!lingerfor(next)) batch_number_.wait(seen, std::memory_order_acquire);
+            if (stopping_.load(std::memory_order_acquire)) return;
+            seen = batch_number_.load(std::memory_order_acquire);
+            takeparts(seen);
         }
     }
 
-    // Does the parts of the batch that no one has taken yet, the lock held between them.
-    void takeparts(std::unique_lock<std::mutex>& lock) {
-        while (work_ && next_ < parts_) {
-            const std::size_t k = next_++;
-            const std::function<void(std::size_t)>& work = *work_;
-            std::vector<std::exception_ptr>& failures = *failures_;
-            lock.unlock();
+    // Does the parts of batch `number` that no one has taken yet. A thread that comes late to a
+    // batch, when every part is taken and another batch may have begun, touches nothing of it.
+    void takeparts(unsigned number) {
+        for (std::uint64_t claim = claims_.load(std::memory_order_acquire);;) {
+            const std::uint64_t next = claim & partsmask;
+            if ((claim >> batchshift) != number || next >= (claim >> partsshift & partsmask)) return;
+            if (!claims_.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel))
+                continue;
             try {
-                work(k);
+                (*work_)(next);
             } catch (...) {
-                failures[k] = std::current_exception();
+                (*failures_)[next] = std::current_exception();
             }
-            lock.lock();
-            if (--pending_ == 0) done_.notify_all();
+            if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) pending_.notify_all();
+            claim = claims_.load(std::memory_order_acquire);
         }
     }
 
     std::mutex batch_;
-    std::mutex mutex_;  // what follows
-    std::condition_variable wake_, done_;
     std::vector<std::jthread> threads_;
     const std::function<void(std::size_t)>* work_ = nullptr;
     std::vector<std::exception_ptr>* failures_ = nullptr;
-    std::size_t parts_ = 0, next_ = 0, pending_ = 0;
-    unsigned batch_number_ = 0;
-    bool stopping_ = false;
+    std::atomic<std::uint64_t> claims_ = 0;
+    std::atomic<std::size_t> pending_ = 0;
+    std::atomic<unsigned> batch_number_ = 0;
+    std::atomic<bool> stopping_ = false;
 };
 
 }  // namespace
 
 std::size_t partsfor(std::size_t bytes) {
-    constexpr std::size_t least = 256u << 10;
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::max<std::size_t>(1, std::min({cores, mostparts, bytes / least}));
+    constexpr std::size_t least = 64u << 10;
+    const std::size_t threads = threadsmost();
+    if (threads == 1) return 1;
+    return std::max<std::size_t>(1, std::min(threads * partsperthread, bytes / least));
 }
 
 void sidebyside(std::size_t parts, const std::function<void(std::size_t)>& work) {

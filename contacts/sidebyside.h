@@ -1,4 +1,4 @@
-// Work on the parts of a large file side by side, each part on a thread of its own.
+// Work on the parts of a large file side by side, on a thread for each core.
 #pragma once
 
 #include <cstddef>
@@ -6,13 +6,13 @@
 
 namespace contacts {
 
-// How many parts work on `bytes` bytes is worth splitting into: one for each core, up to eight,
-// and none smaller than a quarter of a megabyte, which takes less time than a thread's start.
+// How many parts work on `bytes` bytes is worth splitting into: a few for each core (of up to
+// sixteen), none smaller than 64 kilobytes, and one on a machine of one core.
 std::size_t partsfor(std::size_t bytes);
 
-// Calls work(k) for every k below `parts`, side by side on threads kept for it and on this one,
-// and returns when all have ended. What one of them throws is thrown here. One batch runs at a
-// time: `work` must not ask for side-by-side work itself.
+// Calls work(k) for every k below `parts` (fewer than a million), side by side on threads kept
+// for it and on this one, and returns when all have ended. What one of them throws is thrown
+// here. One batch runs at a time: `work` must not ask for side-by-side work itself.
 void sidebyside(std::size_t parts, const std::function<void(std::size_t)>& work);
 
 }  // namespace contacts

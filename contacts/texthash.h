@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -102,6 +103,18 @@ inline std::string hexofhash(std::uint64_t h) {
     std::string out(16, '0');
     for (int k = 0; k < 16; ++k) out[static_cast<std::size_t>(k)] = digits[(h >> (60 - 4 * k)) & 0xF];
     return out;
+}
+
+// The hash whose hexofhash() a text is; nothing for a text that is no such digits.
+inline std::optional<std::uint64_t> hashofhex(std::string_view hex) {
+    if (hex.size() != 16) return std::nullopt;
+    std::uint64_t h = 0;
+    for (const char c : hex) {
+        if (c >= '0' && c <= '9') h = h << 4 | static_cast<std::uint64_t>(c - '0');
+        else if (c >= 'a' && c <= 'f') h = h << 4 | static_cast<std::uint64_t>(c - 'a' + 10);
+        else return std::nullopt;
+    }
+    return h;
 }
 
 }  // namespace contacts

@@ -105,12 +105,27 @@ bool isfield(Name name) {
 }
 
 // Whether a name is the known name `known`, in any case. A name holds only letters, digits, "-"
-// and "_", of which the 0x20 bit tells nothing but the case of a letter.
-constexpr bool samename(std::string_view name, std::string_view known) {
-    if (name.size() != known.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if ((name[i] | 0x20) != (known[i] | 0x20)) return false;
-    return true;
+// and "_", of which the 0x20 bit tells nothing but the case of a letter. Compared a word of
+// eight bytes at a time (four for a short name), the last word ending with the name.
+bool samename(std::string_view name, std::string_view known) {
+    const std::size_t n = name.size();
+    if (n != known.size()) return false;
+    if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i)
+            if ((name[i] | 0x20) != (known[i] | 0x20)) return false;
+        return true;
+    }
+    auto differ = [&]<class Word>(Word, std::size_t at) {
+        Word a, b;
+        std::memcpy(&a, name.data() + at, sizeof a);
+        std::memcpy(&b, known.data() + at, sizeof b);
+        constexpr auto cases = static_cast<Word>(0x2020202020202020ull);
+        return (a | cases) != (b | cases);
+    };
+    if (n < 8) return !differ(std::uint32_t{}, 0) && !differ(std::uint32_t{}, n - 4);
+    for (std::size_t at = 0; at + 8 < n; at += 8)
+        if (differ(std::uint64_t{}, at)) return false;
+    return !differ(std::uint64_t{}, n - 8);
 }
 
 // A name's length and its first and last letters, in any case, as a slot of the table of known
@@ -182,7 +197,6 @@ struct Property {
         return Encoding::none;
     }
     bool quotedprintable() const { return encoding() == Encoding::quotedprintable; }
-    bool base64() const { return encoding() == Encoding::base64; }
 
     std::span<const Param> params() const {
         if (!split) splitparams();
@@ -485,29 +499,53 @@ std::vector<std::string> unescaped(std::string_view s, Escapes escapes, bool spl
     return parts;
 }
 
-// The card of X-VELLUMAR-CARD once its escapes are undone: a line break is CR LF, and the two
-// private-use characters stand for a CR and an LF alone. (Files of the first exports wrote CR as
-// "\r", which comes back as it was, with the LF after it.)
-std::string cardbytes(std::string_view text) {
-    std::string out(2 * text.size(), '\0');  // room for a CR before every LF
-    char* const begin = out.data();
-    char* const end = CharSet<"\n\xEE">::copyexcept(
-        text, begin, begin + out.size(), [&](std::size_t at, char*& to) {
-            if (text[at] == '\n') {
-                if (at == 0 || text[at - 1] != '\r') *to++ = '\r';
-                *to++ = '\n';
-                return at + 1;
+// The card of an X-VELLUMAR-CARD value, its escapes undone in the same pass: a line break is
+// CR LF, and the two private-use characters stand for a CR and an LF alone. (Files of the first
+// exports wrote CR as "\r", which comes back as it was, with the LF after it.)
+std::string cardbytes(std::string_view value) {
+    // Made in room on the stack, which holds any card this program writes, then copied at its
+    // size: an import holds thousands of cards, which take half the memory so, and come back
+    // to the heap sooner.
+    const std::size_t room = 2 * value.size();  // for a CR before every LF
+    char local[4096];
+    std::string large(room <= sizeof local ? 0 : room, '\0');
+    char* const begin = large.empty() ? local : large.data();
+    const char* lonecr = nullptr;  // the CR the last U+E00D gave, which no LF after it joins
+    auto linebreak = [&](char*& to) {
+        if (to == begin || to[-1] != '\r' || to - 1 == lonecr) *to++ = '\r';
+        *to++ = '\n';
+    };
+    char* const end = CharSet<"\\\n\xEE">::copyexcept(
+        value, begin, begin + room, [&](std::size_t at, char*& to) {
+            switch (value[at]) {
+                case '\\': {
+                    const char c = at + 1 < value.size() ? escaped(value[at + 1], Escapes::exact) : 0;
+                    if (c == '\n')
+                        linebreak(to);
+                    else
+                        *to++ = c ? c : '\\';
+                    return at + (c ? 2 : 1);
+                }
+                case '\n':
+                    linebreak(to);
+                    return at + 1;
+                default: {
+                    const std::string_view here = value.substr(at, 3);
+                    if (here == "\xEE\x80\x8D") {
+                        lonecr = to;
+                        *to++ = '\r';
+                        return at + 3;
+                    }
+                    if (here == "\xEE\x80\x8A") {
+                        *to++ = '\n';
+                        return at + 3;
+                    }
+                    *to++ = value[at];
+                    return at + 1;
+                }
             }
-            const std::string_view here = text.substr(at, 3);
-            if (here == "\xEE\x80\x8D" || here == "\xEE\x80\x8A") {
-                *to++ = here.back() == '\x8D' ? '\r' : '\n';
-                return at + 3;
-            }
-            *to++ = text[at];
-            return at + 1;
         });
-    out.resize(static_cast<std::size_t>(end - begin));
-    return out;
+    return std::string(begin, end);
 }
 
 // The kinds the TYPE parameters give, in every way the versions write them.
@@ -590,10 +628,14 @@ struct FieldLines {
     std::vector<Start> starts;
 };
 
+// What a reading makes of each contact: the whole contact, or only the card it gives, which has
+// no use for its UID, nor for its name once its card stands for its fields.
+enum class Making { contacts, cards };
+
 class ContactBuilder {
 public:
-    ContactBuilder(int firstline, FieldLines& fieldlines)
-        : firstline_(firstline), fieldlines_(fieldlines) {
+    ContactBuilder(int firstline, FieldLines& fieldlines, Making making)
+        : firstline_(firstline), fieldlines_(fieldlines), making_(making) {
         fieldlines_.starts.clear();
     }
 
@@ -623,9 +665,10 @@ private:
 
     int firstline_;
     FieldLines& fieldlines_;
+    Making making_;
     bool version21_ = false;
     Contact contact_;          // its card in card bytes, while one can be had
-    std::string fieldshash_;   // as X-VELLUMAR-CARD gives it
+    std::optional<std::uint64_t> fieldshash_;  // as X-VELLUMAR-CARD gives it
     std::uint64_t cardvalue_ = 0;
     bool written_ = false;     // its fields are those written with its card
     std::string problem_;     // a value that could not be read
@@ -638,10 +681,11 @@ private:
 std::optional<std::string_view> ContactBuilder::decoded(const Property& p, std::string& buffer,
                                                         std::string& problem) const {
     std::string_view bytes = p.value;
-    if (p.quotedprintable()) {
+    const Property::Encoding encoding = p.encoding();
+    if (encoding == Property::Encoding::quotedprintable) {
         buffer = hexdecoded(p.value, '=');
         bytes = buffer;
-    } else if (p.base64()) {
+    } else if (encoding == Property::Encoding::base64) {
         std::optional<std::string> b = base64(p.value);
         if (!b) {
             problem = "line " + std::to_string(p.line) + ": the base64 value of " +
@@ -674,7 +718,7 @@ bool ContactBuilder::take(const Property& p, std::string& problem) {
             version21_ = trimmed(p.value) == "2.1";
             return true;
         case Name::uid:
-            contact_.uid = std::string(trimmed(p.value));
+            if (making_ == Making::contacts) contact_.uid = std::string(trimmed(p.value));
             return true;
         case Name::photo:
         case Name::logo:
@@ -685,7 +729,7 @@ bool ContactBuilder::take(const Property& p, std::string& problem) {
             std::string buffer;
             const std::optional<std::string_view> text = decoded(p, buffer, problem);
             if (!text) return false;
-            std::string card = cardbytes(unescapedtext(*text, Escapes::exact));
+            std::string card = cardbytes(*text);
             bool replaced = false;
             // A value taken as it stands is ASCII (decoded() saw to that), and so is its card.
             if (text->data() != p.value.data() && !isascii(card)) card = cp1252ofutf8(card, replaced);
@@ -786,7 +830,7 @@ bool ContactBuilder::take(const Property& p, std::string& problem) {
 
 void ContactBuilder::add(const Property& p, std::size_t start) {
     if (p.what == Name::card) {
-        fieldshash_ = p.param(fieldsparameter);
+        fieldshash_ = hashofhex(p.param(fieldsparameter));
         cardvalue_ = laneshash(p.value);
         written_ = false;
         if (problem_.empty()) take(p, problem_);
@@ -803,14 +847,15 @@ std::optional<ContactBuilder::Written> ContactBuilder::writtenfields(std::size_t
                                                                     int number) {
     // Field lines before the card, or its card not to be had, and the fields decide.
     if (!contact_.card || !problem_.empty() || !fieldlines_.starts.empty() ||
-        fieldshash_.size() != 16 || from == 0 || fieldlines_.text[from - 1] != '\n')
+        !fieldshash_ || from == 0 || fieldlines_.text[from - 1] != '\n')
         return std::nullopt;
     const std::string_view text = fieldlines_.text;
     // The lines to the first that reads END:VCARD, each ending in LF as written.
     constexpr std::string_view endline = "END:VCARD\r\n";
     Written written{from, 0};
+    CharSet<"\n">::Scanner lfs(text);  // the lines are short: a window holds several of them
     while (!slice(text, written.end, text.size()).starts_with(endline)) {
-        const std::size_t lf = CharSet<"\n">::find(text, written.end);
+        const std::size_t lf = lfs.next(written.end);
         if (lf == std::string_view::npos) return std::nullopt;
         written.end = lf + 1;
         ++written.lines;
@@ -818,9 +863,10 @@ std::optional<ContactBuilder::Written> ContactBuilder::writtenfields(std::size_t
     // The END:VCARD line stands alone: no line continues it.
     const std::size_t after = written.end + endline.size();
     if (after < text.size() && (text[after] == ' ' || text[after] == '\t')) return std::nullopt;
-    if (hexofhash(fieldshash(slice(text, from, written.end), cardvalue_)) != fieldshash_)
+    if (fieldshash(slice(text, from, written.end), cardvalue_) != *fieldshash_)
         return std::nullopt;
     written_ = true;
+    if (making_ == Making::cards) return written;
     LogicalLines first(text, from, number);
     std::string_view line;
     Property p;
@@ -883,7 +929,7 @@ struct PartRead {
 };
 
 // The contacts of the text from `from` on, each given to `each`, as if the text began there.
-PartRead readpart(std::string_view text, std::size_t from,
+PartRead readpart(std::string_view text, std::size_t from, Making making,
                   const std::function<void(ContactResult&&)>& each) {
     FieldLines fieldlines{text, {}};
     LogicalLines lines(text, from);
@@ -908,7 +954,7 @@ PartRead readpart(std::string_view text, std::size_t from,
         if (!current) {
             if (parsed && isbeginvcard(p)) {
                 read.anyvcard = true;
-                current.emplace(number, fieldlines);
+                current.emplace(number, fieldlines, making);
             }
             continue;  // what stands between contacts is no business of ours
         }
@@ -925,7 +971,7 @@ PartRead readpart(std::string_view text, std::size_t from,
             }
             broken("the vCard from " + linesword(current->firstline()) +
                    " has no END:VCARD before " + linesword(number));
-            current.emplace(number, fieldlines);
+            current.emplace(number, fieldlines, making);
             continue;
         }
         agentwaits = parsed && p.what == Name::agent && trimmed(p.value).empty();
@@ -985,7 +1031,8 @@ std::vector<std::size_t> partstarts(std::string_view text) {
 // line numbers only a reading from the start can tell.
 template <class Result>
 bool readparts(std::string_view text, const std::vector<std::size_t>& starts,
-               Result (*make)(ContactResult&&), std::vector<Result>& out, bool& anyvcard) {
+               Result (*make)(ContactResult&&), Making making, std::vector<Result>& out,
+               bool& anyvcard) {
     const std::size_t n = starts.size();
     std::vector<std::vector<Result>> results(n);
     std::vector<PartRead> reads(n);
@@ -994,7 +1041,7 @@ bool readparts(std::string_view text, const std::vector<std::size_t>& starts,
         // with this one's in `results`.
         std::vector<Result> mine;
         const std::size_t end = k + 1 < n ? starts[k + 1] : text.size();
-        reads[k] = readpart(text.substr(0, end), starts[k],
+        reads[k] = readpart(text.substr(0, end), starts[k], making,
                             [&](ContactResult&& r) { mine.push_back(make(std::move(r))); });
         results[k] = std::move(mine);
     });
@@ -1014,15 +1061,16 @@ bool readparts(std::string_view text, const std::vector<std::size_t>& starts,
 // Every contact of the file made into what `make` gives of it, or why the file is no vCard file.
 template <class Result>
 std::variant<std::vector<Result>, std::string> readall(std::string_view file,
-                                                       Result (*make)(ContactResult&&)) {
+                                                       Result (*make)(ContactResult&&),
+                                                       Making making) {
     std::string converted;
     const std::string_view text = unicodebytes(file, converted);
     const std::vector<std::size_t> starts = partstarts(text);
     std::vector<Result> out;
     bool anyvcard = false;
-    if (starts.size() < 2 || !readparts(text, starts, make, out, anyvcard)) {
+    if (starts.size() < 2 || !readparts(text, starts, make, making, out, anyvcard)) {
         const auto each = [&](ContactResult&& r) { out.push_back(make(std::move(r))); };
-        anyvcard = readpart(text, 0, each).anyvcard;
+        anyvcard = readpart(text, 0, making, each).anyvcard;
     }
     if (!anyvcard) return std::string("it holds no vCard: no line reads BEGIN:VCARD");
     return out;
@@ -1048,11 +1096,11 @@ bool looksvcard(std::string_view file) {
 }
 
 std::variant<std::vector<ContactResult>, std::string> readvcards(std::string_view file) {
-    return readall(file, asread);
+    return readall(file, asread, Making::contacts);
 }
 
 std::variant<std::vector<ImportResult>, std::string> vcardcards(std::string_view file) {
-    return readall(file, importresult);
+    return readall(file, importresult, Making::cards);
 }
 
 }  // namespace contacts

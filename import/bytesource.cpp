@@ -40,7 +40,27 @@ public:
             std::memcpy(out.data(), held->data(), out.size());
             return true;
         }
-        return readat(offset, out);
+        return readpiece(offset, out, error_);
+    }
+
+    bool readpiece(std::uint64_t offset, std::span<char> out, std::string& reason) const override {
+        std::size_t done = 0;
+        while (done < out.size()) {
+            const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
+                                      static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                reason =
+                    "reading byte " + std::to_string(offset + done) + ": " + std::strerror(errno);
+                return false;
+            }
+            if (n == 0) {  // the file has become shorter since it was opened
+                reason = "the file ends at byte " + std::to_string(offset + done);
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
     }
 
     std::optional<std::string_view> view(std::uint64_t offset, std::uint64_t n) override {
@@ -51,26 +71,6 @@ public:
     }
 
 private:
-    bool readat(std::uint64_t offset, std::span<char> out) {
-        std::size_t done = 0;
-        while (done < out.size()) {
-            const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
-                                      static_cast<off_t>(offset + done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                error_ =
-                    "reading byte " + std::to_string(offset + done) + ": " + std::strerror(errno);
-                return false;
-            }
-            if (n == 0) {  // the file has become shorter since it was opened
-                error_ = "the file ends at byte " + std::to_string(offset + done);
-                return false;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-
     // The window from `offset` on, as far as the file goes now; false when it cannot be read,
     // which the pieces then read on their own say why.
     bool fill(std::uint64_t offset) {
@@ -103,9 +103,14 @@ private:
 }  // namespace
 
 bool MemorySource::read(std::uint64_t offset, std::span<char> out) {
-    const std::optional<std::string_view> held = view(offset, out.size());
+    return readpiece(offset, out, error_);
+}
+
+bool MemorySource::readpiece(std::uint64_t offset, std::span<char> out,
+                             std::string& reason) const {
+    const std::optional<std::string_view> held = within(bytes_, offset, out.size());
     if (!held) {
-        error_ = "the bytes end at byte " + std::to_string(bytes_.size());
+        reason = "the bytes end at byte " + std::to_string(bytes_.size());
         return false;
     }
     std::memcpy(out.data(), held->data(), out.size());

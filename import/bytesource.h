@@ -18,6 +18,10 @@ public:
     // Fills `out` with the bytes from `offset` on; false when not all of them could be read,
     // and error() then says why.
     virtual bool read(std::uint64_t offset, std::span<char> out) = 0;
+    // Fills `out` as read() does, but through nothing the source keeps, so that several threads
+    // may read pieces of one source at once; false, with why in `reason`, when not all of the
+    // bytes could be read.
+    virtual bool readpiece(std::uint64_t offset, std::span<char> out, std::string& reason) const = 0;
     // The n bytes from `offset`, in the source's own memory until the next call on it; nothing
     // when it cannot hold them so, or when they are not all there.
     virtual std::optional<std::string_view> view(std::uint64_t offset, std::uint64_t n) {
@@ -36,6 +40,7 @@ public:
     explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
     std::uint64_t size() const override { return bytes_.size(); }
     bool read(std::uint64_t offset, std::span<char> out) override;
+    bool readpiece(std::uint64_t offset, std::span<char> out, std::string& reason) const override;
     std::optional<std::string_view> view(std::uint64_t offset, std::uint64_t n) override;
 
 private:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "contacts/contactsfile.h"
+#include "tests/support/scratchdir.h"
 
 namespace {
 
@@ -231,6 +232,20 @@ TEST(CsvReader, ShapesOfRealExports) {
         {"an empty file", "\xEF\xBB\xBF\r\n", {"refused: it is empty"}},
     };
     check(cases, "contacts.csv");
+}
+
+// A large file is read in pieces side by side: every byte where the file has it, whatever the
+// size; an empty file is read as empty.
+TEST(ContactsFiles, AFileIsReadWhole) {
+    const testsupport::ScratchDir dir;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1000}, (std::size_t{3} << 20) + 7}) {
+        std::string bytes(size, '\0');
+        for (std::size_t k = 0; k < size; ++k) bytes[k] = static_cast<char>(k * 131 % 251);
+        testsupport::writefile(dir / "contacts.vcf", bytes);
+        const FileBytes file = readcontactsfile((dir / "contacts.vcf").string());
+        ASSERT_TRUE(file.ok) << size << " bytes: " << file.reason;
+        EXPECT_TRUE(file.bytes == bytes) << size << " bytes";
+    }
 }
 
 TEST(ContactsFiles, TheReaderFollowsTheTextBeforeTheName) {

@@ -20,6 +20,18 @@ TEST(SideBySide, EveryPartOnceInEveryBatch) {
     }
 }
 
+// Batches close on each other's heels: a thread that comes late to one, when its parts are all
+// taken, must do nothing of it, nor of the next with the work of the one before.
+TEST(SideBySide, BatchesInQuickSuccession) {
+    for (int batch = 0; batch < 3000; ++batch) {
+        const std::size_t parts = 2 + static_cast<std::size_t>(batch % 7);
+        std::vector<std::atomic<int>> done(parts);
+        sidebyside(parts, [&](std::size_t k) { done[k] += batch + 1; });
+        for (std::size_t k = 0; k < parts; ++k)
+            ASSERT_EQ(done[k], batch + 1) << "batch " << batch << ", part " << k;
+    }
+}
+
 TEST(SideBySide, AFailureIsThrownWhenEveryPartHasEnded) {
     std::atomic<int> ended = 0;
     EXPECT_THROW(sidebyside(6,

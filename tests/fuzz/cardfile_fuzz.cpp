@@ -24,6 +24,9 @@ public:
         : data_(data), size_(size), seen_(seen) {}
     std::uint64_t size() const override { return size_; }
     bool read(std::uint64_t offset, std::span<char> out) override {
+        return readpiece(offset, out, error_);
+    }
+    bool readpiece(std::uint64_t offset, std::span<char> out, std::string&) const override {
         check(offset <= size_ && out.size() <= size_ - offset);  // the reader checks first
         std::memcpy(out.data(), data_ + offset, out.size());
         for (const char c : out) seen_[static_cast<unsigned char>(c)] = true;
