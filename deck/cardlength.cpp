@@ -22,6 +22,14 @@ Piece pieceat(std::string_view text, std::size_t i) {
     return {1, 1};
 }
 
+// One copy of the count for processors with AVX2 and one for the rest, chosen as the program
+// starts; on other architectures there is one.
+#if defined(__x86_64__)
+#define FORAVX2TOO __attribute__((target_clones("avx2", "default")))
+#else
+#define FORAVX2TOO
+#endif
+
 // Line ends that are no CR LF pair: each is one byte that the editor counts two. They are all
 // the CRs and LFs less two for each pair, counted 32 bytes at a time in a counter for each place
 // of the block: a card's bytes are many, its line ends few and anywhere. Each block is read with
@@ -29,7 +37,7 @@ Piece pieceat(std::string_view text, std::size_t i) {
 // out; a longer one's last byte, with none after it, is counted on its own, and its last block
 // overlaps the one before it and counts only the places that one did not. Where the processor
 // has AVX2, a block is one instruction's bytes, else two.
-__attribute__((target_clones("avx2", "default"))) std::size_t lonebreaks(std::string_view text) {
+FORAVX2TOO std::size_t lonebreaks(std::string_view text) {
     using Block = signed char __attribute__((vector_size(32)));
     constexpr std::size_t blocksize = sizeof(Block);
     const char* const p = text.data();
