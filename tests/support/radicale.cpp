@@ -205,6 +205,14 @@ void Radicale::fill(std::string_view book, std::string_view vcards) const {
                                  {{"Content-Type", "text/vcard"}});
     if (a.status != 201 && a.status != 204)
         throw std::runtime_error("PUT of a book: " + std::to_string(a.status) + a.body);
+    // Radicale reads and hashes every contact of a book put whole the first time the book is
+    // listed, which on a busy machine takes longer than a client waits for an answer; one
+    // listing here has them ready, as a book filled contact by contact has them.
+    const HttpAnswer listed = request(
+        "PROPFIND", "/alice/" + std::string(book) + "/",
+        "<?xml version=\"1.0\"?><propfind xmlns=\"DAV:\"><prop><getetag/></prop></propfind>",
+        {{"Content-Type", "application/xml"}, {"Depth", "1"}});
+    if (listed.status != 207) throw std::runtime_error("PROPFIND: " + std::to_string(listed.status));
 }
 
 std::map<std::string, std::string> Radicale::contents(std::string_view book) const {
