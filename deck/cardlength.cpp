@@ -30,6 +30,50 @@ Piece pieceat(std::string_view text, std::size_t i) {
 #define FORAVX2TOO
 #endif
 
+// Whether the n bytes from p, more than a block, hold no NUL and no CR or LF outside a CR LF
+// pair, but for a LF first or a CR last, which the caller looks at. Each block is read with the
+// byte after it: a CR must have an LF after it and an LF a CR before it. The last block overlaps
+// the one before it.
+template <class Block>
+[[gnu::always_inline]] inline bool pairedblocks(const char* p, std::size_t n) {
+    constexpr std::size_t blocksize = sizeof(Block);
+    Block odd{};
+    const auto check = [&odd](const char* from) {
+        Block bytes, after;
+        std::memcpy(&bytes, from, sizeof bytes);
+        std::memcpy(&after, from + 1, sizeof after);
+        odd |= ((bytes == '\r') ^ (after == '\n')) | (bytes == 0);
+    };
+    const std::size_t last = n - 1 - blocksize;  // where the last block begins
+    for (std::size_t i = 0; i < last; i += blocksize) check(p + i);
+    check(p + last);
+    std::uint64_t words[sizeof(Block) / sizeof(std::uint64_t)];
+    std::memcpy(words, &odd, sizeof words);
+    std::uint64_t any = 0;
+    for (const std::uint64_t w : words) any |= w;
+    return any == 0;
+}
+
+// Whether every line end of `text` is a CR LF pair and it holds no NUL, as nearly every text
+// does: then the editor holds it as it is. A card's body is looked at 32 bytes at a time, an
+// index line 16, and a few bytes one by one.
+FORAVX2TOO bool pairedonly(std::string_view text) {
+    using Wide = signed char __attribute__((vector_size(32)));
+    using Narrow = signed char __attribute__((vector_size(16)));
+    const char* const p = text.data();
+    const std::size_t n = text.size();
+    if (n == 0) return true;
+    if (p[0] == '\n' || p[n - 1] == '\r' || p[n - 1] == '\0') return false;
+    if (n > sizeof(Wide)) return pairedblocks<Wide>(p, n);
+    if (n > sizeof(Narrow)) return pairedblocks<Narrow>(p, n);
+    for (std::size_t i = 0; i < n; ++i) {  // a CR is not last, nor an LF first
+        const char c = p[i];
+        if (c == '\0' || (c == '\r' && p[i + 1] != '\n') || (c == '\n' && p[i - 1] != '\r'))
+            return false;
+    }
+    return true;
+}
+
 // Line ends that are no CR LF pair: each is one byte that the editor counts two. They are all
 // the CRs and LFs less two for each pair, counted 32 bytes at a time in a counter for each place
 // of the block: a card's bytes are many, its line ends few and anywhere. Each block is read with
@@ -97,7 +141,13 @@ FORAVX2TOO std::size_t lonebreaks(std::string_view text) {
 }  // namespace
 
 std::size_t editorlength(std::string_view text) {
-    return text.size() + lonebreaks(text);
+    return pairedonly(text) ? text.size() : text.size() + lonebreaks(text);
+}
+
+MeasuredText measuretonul(std::string_view text) {
+    if (pairedonly(text)) return {text.size(), text.size()};
+    const std::string_view kept = text.substr(0, text.find('\0'));
+    return {kept.size(), editorlength(kept)};
 }
 
 std::string editortext(std::string_view text) {

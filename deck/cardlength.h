@@ -15,6 +15,14 @@ inline constexpr std::size_t maxcardlength = 495;
 // The characters the editor holds for `text`.
 std::size_t editorlength(std::string_view text);
 
+// Where `text` ends at its first NUL, as a text from another program's file does, and the
+// characters the editor holds for what is before it; found in one pass where there is no NUL.
+struct MeasuredText {
+    std::size_t bytes;
+    std::size_t characters;
+};
+MeasuredText measuretonul(std::string_view text);
+
 // `text` as the editor gives it back once it holds it: every line break a CR LF.
 std::string editortext(std::string_view text);
 

@@ -219,16 +219,21 @@ bool readobjectdata(DataCursor& c, bool utf16, CardData& d) {
 // CR LF pair. Its length is the card editor's, which makes each lone CR or LF of the file a
 // line break of two characters: a card cut to fit fits the editor too.
 ImportedCard compose(std::string_view indexline, std::string_view body) {
-    ImportedCard card;
-    const std::string_view text = body.substr(0, body.find('\0'));  // the text ends at a NUL
+    const deck::MeasuredText text = deck::measuretonul(body);  // the text ends at a NUL
     const std::size_t room = deck::maxcardlength - deck::editorlength(indexline) - 4;
-    const std::size_t kept = deck::fittingbytes(text, room);
-    card.cut = kept < text.size();
-    card.text.reserve(indexline.size() + kept + 6);
-    card.text += indexline;
-    card.text += "\r\n\r\n";
-    card.text += text.substr(0, kept);
-    card.text += "\r\n";
+    const std::size_t kept = text.characters <= room
+                                 ? text.bytes
+                                 : deck::fittingbytes(body.substr(0, text.bytes), room);
+    // Made at its size and its pieces copied in: appending them one by one took longer than
+    // the copies.
+    ImportedCard card{std::string(indexline.size() + kept + 6, '\0')};
+    card.cut = kept < text.bytes;
+    char* out = card.text.data();
+    std::memcpy(out, indexline.data(), indexline.size());
+    out += indexline.size();
+    std::memcpy(out, "\r\n\r\n", 4);
+    std::memcpy(out + 4, body.data(), kept);
+    std::memcpy(out + 4 + kept, "\r\n", 2);
     return card;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -18,27 +19,59 @@ TEST(CardLength, LineBreaksOfEveryKindCountTwo) {
     for (const Case& c : cases) EXPECT_EQ(deck::editorlength(c.text), c.length) << c.text;
 }
 
-// Line ends are counted many bytes at a time: a break must count the same wherever it falls in
-// a block, across two blocks, at the text's end, or where the counters are emptied.
+// Counted the editor's way one byte at a time.
+std::size_t bytebybyte(std::string_view text) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size(); ++i, ++length) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        ++length;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    return length;
+}
+
+// The sizes around every width the texts are looked at in, and where the counters are emptied.
+constexpr std::size_t sizes[] = {1,  2,  15, 16, 17, 18, 31,  32,   33,   34,  63,
+                                 64, 65, 66, 97, 98, 4063, 4064, 4065, 4097};
+
+// Line ends are looked at many bytes at a time: a break must count the same wherever it falls
+// in a block, across two blocks, at the text's start or end, or where the counters are emptied;
+// alone in the text, or with a lone LF elsewhere.
 TEST(CardLength, LineBreaksCountTheSameAnywhereInALongText) {
-    const auto bytebybyte = [](const std::string& text) {
-        std::size_t length = 0;
-        for (std::size_t i = 0; i < text.size(); ++i, ++length) {
-            if (text[i] != '\r' && text[i] != '\n') continue;
-            ++length;
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        }
-        return length;
-    };
     const std::string breaks[] = {"\r\n", "\r", "\n", "\n\r", "\r\r\n", "\r\n\n"};
-    for (const std::size_t size : {1, 2, 31, 32, 33, 34, 63, 64, 65, 66, 97, 4063, 4064, 4065, 4097}) {
+    for (const std::size_t size : sizes) {
         for (const std::string& line : breaks) {
             for (std::size_t at = 0; at + line.size() <= size; ++at) {
-                std::string text(size, 'x');
-                text.replace(at, line.size(), line);
-                text[size / 2] = text[size / 2] == 'x' ? '\n' : text[size / 2];
-                ASSERT_EQ(deck::editorlength(text), bytebybyte(text))
-                    << size << " bytes, a break at " << at;
+                for (const bool another : {false, true}) {
+                    std::string text(size, 'x');
+                    text.replace(at, line.size(), line);
+                    if (another && text[size / 2] == 'x') text[size / 2] = '\n';
+                    ASSERT_EQ(deck::editorlength(text), bytebybyte(text))
+                        << size << " bytes, a break at " << at << (another ? " and another" : "");
+                }
+            }
+        }
+    }
+}
+
+// A text from another program's file ends at its first NUL, wherever it is, and is measured up
+// to it; CR LF pairs before and after it change nothing.
+TEST(CardLength, MeasuredTextEndsAtItsFirstNul) {
+    for (const std::size_t size : sizes) {
+        std::string text(size, 'x');
+        for (std::size_t at = 0; at + 1 < size; at += 7) text.replace(at, 2, "\r\n");
+        const deck::MeasuredText whole = deck::measuretonul(text);
+        ASSERT_EQ(whole.bytes, size);
+        ASSERT_EQ(whole.characters, bytebybyte(text)) << size << " bytes";
+        for (std::size_t at = 0; at < size; ++at) {
+            for (const bool later : {false, true}) {  // a later NUL changes nothing
+                std::string cut = text;
+                cut[at] = '\0';
+                if (later) cut[size - 1] = '\0';
+                const deck::MeasuredText m = deck::measuretonul(cut);
+                ASSERT_EQ(m.bytes, at) << size << " bytes, a NUL at " << at;
+                ASSERT_EQ(m.characters, bytebybyte(std::string_view(cut).substr(0, at)))
+                    << size << " bytes, a NUL at " << at;
             }
         }
     }
