@@ -213,8 +213,19 @@ int main(int argc, char** argv) {
         },
         [&] { readfloor(dir / deck::deckfilename, buffer); });
 
+    // The deck as the program holds it once it has started: loaded from its file.
+    deck::CardTable started;
+    if (deck::loadcards(started, dir).present == false || started.numcards != deck::maxcards)
+        fail("load failed");
     measure(
         "save5000",
+        [&] {
+            if (!deck::savecards(started, dir).ok) fail("save failed");
+        },
+        [&] { writefloor(dir, bytes); });
+    // A deck whose every card was made in this run, as by an import into an empty deck.
+    measure(
+        "save5000imported",
         [&] {
             if (!deck::savecards(table, dir).ok) fail("save failed");
         },
@@ -226,12 +237,12 @@ int main(int argc, char** argv) {
     measure(
         "commit5000",
         [&] {
-            table.curcard = 2500;
-            table.cards[0] = std::string(table.card(2500)) + (round++ % 2 ? "x" : "");
-            table.removecard(table.curcard);
-            table.insertcard();
-            table.deckchanged = true;
-            if (!deck::savecards(table, dir).ok) fail("save failed");
+            started.curcard = 2500;
+            started.cards[0] = std::string(started.card(2500)) + (round++ % 2 ? "x" : "");
+            started.removecard(started.curcard);
+            started.insertcard();
+            started.deckchanged = true;
+            if (!deck::savecards(started, dir).ok) fail("save failed");
         },
         [&] { writefloor(dir, bytes); });
 
@@ -276,7 +287,8 @@ int main(int argc, char** argv) {
         measure(
             "export5000",
             [&] {
-                if (!deck::replacefile(vcf, contacts::exportbytes(table, contacts::ExportType::vcard30))
+                if (!deck::replacefile(vcf,
+                                       contacts::exportbytes(table, contacts::ExportType::vcard30))
                          .ok)
                     fail("export failed");
             },

@@ -23,7 +23,7 @@ class CardText {
 public:
     CardText() = default;
     CardText(std::string text);  // NOLINT: a text is a card
-    // A slice of a block that `owner` keeps alive.
+    // A slice of one contiguous block that `owner` keeps alive.
     CardText(std::shared_ptr<const void> owner, std::string_view slice)
         : block_(std::move(owner)), text_(slice) {}
 
@@ -41,6 +41,8 @@ public:
     operator std::string_view() const { return text_; }
     bool empty() const { return text_.empty(); }
     std::size_t size() const { return text_.size(); }
+    // Whether both are slices of one block, so that the bytes between them are that block's.
+    bool sameblock(const CardText& other) const { return block_ && block_ == other.block_; }
 
 private:
     std::shared_ptr<const void> block_;

@@ -242,16 +242,67 @@ std::size_t recordsize(const CardTable& table) {
     return total;
 }
 
+// A record's length, which counts the NUL after its text.
+char* writelength(std::string_view text, char* out) {
+    const std::size_t length = text.size() + 1;
+    out[0] = static_cast<char>(length & 0xFF);
+    out[1] = static_cast<char>(length >> 8);
+    return out + 2;
+}
+
+char* writerecord(std::string_view text, char* out) {
+    out = writelength(text, out);
+    std::memcpy(out, text.data(), text.size());
+    out[text.size()] = '\0';
+    return out + text.size() + 1;
+}
+
 void writerecords(const CardTable& table, char* out) {
-    for (int k = 1; k <= table.numcards; ++k) {
-        const std::string_view text = table.card(k);
-        const std::size_t length = text.size() + 1;
-        out[0] = static_cast<char>(length & 0xFF);
-        out[1] = static_cast<char>(length >> 8);
-        std::memcpy(out + 2, text.data(), text.size());
-        out[2 + text.size()] = '\0';
-        out += 3 + text.size();
+    for (int k = 1; k <= table.numcards; ++k) out = writerecord(table.card(k), out);
+}
+
+// Whether card `next`'s record lies in memory right after card `card`'s, as the deck file holds
+// them: both slices of one block, with the NUL that ends the one and the length of the other
+// between them. The cards of a deck as loaded do, but for those changed since.
+bool followsinplace(const CardText& card, const CardText& next) {
+    if (!next.sameblock(card)) return false;
+    const std::string_view a = card.view(), b = next.view();
+    const auto end = reinterpret_cast<std::uintptr_t>(a.data()) + a.size();
+    if (reinterpret_cast<std::uintptr_t>(b.data()) != end + 3) return false;
+    const char* between = a.data() + a.size();  // within the block, as the next slice is
+    char length[2];
+    writelength(b, length);
+    return between[0] == '\0' && between[1] == length[0] && between[2] == length[1];
+}
+
+// The deck file's bytes as pieces for one write. A long run of records that already lies in
+// memory as the file holds it is written from there; every other record is gathered into
+// `room`, which holds the whole file. Gathering a loaded deck's 5000 cards took a fifth of a
+// save; a deck as loaded, with a few cards changed, is now a few pieces.
+std::vector<std::string_view> deckpieces(const CardTable& table, char* room) {
+    constexpr std::size_t longrun = std::size_t{16} << 10;  // shorter runs are gathered
+    std::vector<std::string_view> pieces;
+    char* out = room;
+    const char* gathered = room;  // where the piece being gathered begins
+    for (int k = 1; k <= table.numcards;) {
+        int last = k;
+        while (last < table.numcards && followsinplace(table.cards[last], table.cards[last + 1]))
+            ++last;
+        const std::string_view first = table.card(k), end = table.card(last);
+        const auto run = static_cast<std::size_t>(end.data() + end.size() - first.data());
+        if (last > k && run >= longrun) {
+            out = writelength(first, out);
+            pieces.emplace_back(gathered, static_cast<std::size_t>(out - gathered));
+            pieces.push_back(std::string_view(first.data(), run));
+            gathered = out;
+            *out++ = '\0';  // the run's last NUL begins the next gathered piece
+        } else {
+            for (int j = k; j <= last; ++j) out = writerecord(table.card(j), out);
+        }
+        k = last + 1;
     }
+    if (out > gathered) pieces.emplace_back(gathered, static_cast<std::size_t>(out - gathered));
+    return pieces;
 }
 
 }  // namespace
@@ -289,8 +340,9 @@ SaveReport savecards(CardTable& table, const std::filesystem::path& dir) {
     std::string fresh;
     // Kept from save to save: fresh room for a full deck costs more in page faults than filling
     // it does; and not cleared first, as every byte of it is written before it is read. One
-    // write of it all is quickest: writing the records from where the cards are, or in pieces
-    // through a smaller buffer, took the file system longer than the copy takes.
+    // write is quickest: writing each record from where its card is (10 001 pieces), or the
+    // file in pieces through a smaller buffer, took the file system longer than the copy takes;
+    // a few long runs do not.
     static std::unique_ptr<char[]> room;
     static std::size_t roomsize = 0;
     const std::size_t size = recordsize(table);
@@ -298,8 +350,8 @@ SaveReport savecards(CardTable& table, const std::filesystem::path& dir) {
         room.reset(new char[size]);
         roomsize = size;
     }
-    writerecords(table, room.get());
-    if (!writetemp(db, {room.get(), size}, owner, fresh, err)) return failure(db, errnotext(err));
+    const std::vector<std::string_view> pieces = deckpieces(table, room.get());
+    if (!writetemp(db, pieces, owner, fresh, err)) return failure(db, errnotext(err));
 
     const auto synced = [&]() -> SaveReport {
         if (!syncdir(dir)) return failure(dir.empty() ? "." : dir, errnotext(errno));

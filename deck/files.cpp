@@ -1,11 +1,15 @@
 #include "deck/files.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace deck::files {
 
@@ -52,14 +56,32 @@ bool readfile(const std::filesystem::path& path, std::unique_ptr<char[]>& block,
     return read;
 }
 
-bool writeall(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = write(fd, bytes.data(), bytes.size());
+bool writeall(int fd, std::span<const std::string_view> pieces) {
+    // As few calls as the system takes pieces in one; a call may write less than it was given.
+    std::vector<iovec> left;
+    left.reserve(pieces.size());
+    for (const std::string_view piece : pieces)
+        if (!piece.empty()) left.push_back({const_cast<char*>(piece.data()), piece.size()});
+    std::size_t first = 0;
+    while (first < left.size()) {
+        const int count = static_cast<int>(std::min<std::size_t>(left.size() - first, IOV_MAX));
+        const ssize_t n = writev(fd, left.data() + first, count);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+        for (auto done = static_cast<std::size_t>(n); done > 0;) {
+            iovec& piece = left[first];
+            const std::size_t taken = std::min(done, piece.iov_len);
+            piece.iov_base = static_cast<char*>(piece.iov_base) + taken;
+            piece.iov_len -= taken;
+            done -= taken;
+            if (piece.iov_len == 0) ++first;
+        }
     }
     return true;
+}
+
+bool writeall(int fd, std::string_view bytes) {
+    return writeall(fd, std::span(&bytes, 1));
 }
 
 std::string tempname(const std::filesystem::path& near) {
@@ -93,14 +115,14 @@ bool takeover(int fd, const Owner& owner) {
 
 }  // namespace
 
-bool writetemp(const std::filesystem::path& near, std::string_view bytes,
+bool writetemp(const std::filesystem::path& near, std::span<const std::string_view> pieces,
                const std::optional<Owner>& owner, std::string& name, int& err, mode_t newmode) {
     const int fd = createtemp(near, name, owner ? 0600 : newmode);
     if (fd < 0) {
         err = errno;
         return false;
     }
-    bool ok = (!owner || takeover(fd, *owner)) && writeall(fd, bytes) && fsync(fd) == 0;
+    bool ok = (!owner || takeover(fd, *owner)) && writeall(fd, pieces) && fsync(fd) == 0;
     err = errno;
     if (close(fd) != 0 && ok) {
         ok = false;
@@ -108,6 +130,11 @@ bool writetemp(const std::filesystem::path& near, std::string_view bytes,
     }
     if (!ok) unlink(name.c_str());
     return ok;
+}
+
+bool writetemp(const std::filesystem::path& near, std::string_view bytes,
+               const std::optional<Owner>& owner, std::string& name, int& err, mode_t newmode) {
+    return writetemp(near, std::span(&bytes, 1), owner, name, err, newmode);
 }
 
 bool placenew(const std::string& temp, const std::filesystem::path& name, int& err) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,7 +31,9 @@ bool readall(int fd, std::unique_ptr<char[]>& block, std::size_t& size);
 // The whole file at `path`; false with errno set when it cannot be opened or read.
 bool readfile(const std::filesystem::path& path, std::unique_ptr<char[]>& block, std::size_t& size);
 
+// The bytes written whole, in order; false with errno set when a write fails.
 bool writeall(int fd, std::string_view bytes);
+bool writeall(int fd, std::span<const std::string_view> pieces);
 
 // A name for a new version of `near` beside it (near.new-PID-N), another one at each call.
 std::string tempname(const std::filesystem::path& near);
@@ -40,6 +43,10 @@ std::string tempname(const std::filesystem::path& near);
 // bits, else it is made with `newmode` less the umask. Its name on success; errno in err on
 // failure, and nothing is left.
 bool writetemp(const std::filesystem::path& near, std::string_view bytes,
+               const std::optional<Owner>& owner, std::string& name, int& err,
+               mode_t newmode = 0666);
+// The same for bytes in pieces, written one after the other.
+bool writetemp(const std::filesystem::path& near, std::span<const std::string_view> pieces,
                const std::optional<Owner>& owner, std::string& name, int& err,
                mode_t newmode = 0666);
 

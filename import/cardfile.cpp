@@ -58,7 +58,8 @@ public:
     }
 
     // The next n bytes: where the source holds them, in place; otherwise read into `storage`.
-    [[gnu::always_inline]] bool bytes(std::uint64_t n, std::string_view& out, std::string& storage) {
+    [[gnu::always_inline]] bool bytes(std::uint64_t n, std::string_view& out,
+                                      std::string& storage) {
         const std::uint64_t at = pos_;
         if (!skip(n)) return false;
         if (const std::optional<std::string_view> held = inplace(at, n)) {
@@ -117,7 +118,8 @@ private:
 
     // The n bytes from `at`, from the piece held or else as the source holds them. Asking the
     // source may take its memory for other bytes, so the piece is let go first.
-    [[gnu::always_inline]] std::optional<std::string_view> inplace(std::uint64_t at, std::uint64_t n) {
+    [[gnu::always_inline]] std::optional<std::string_view> inplace(std::uint64_t at,
+                                                                   std::uint64_t n) {
         const std::uint64_t from = at - start_;
         if (from <= held_.size() && n <= held_.size() - from)
             return held_.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(n));
@@ -221,9 +223,8 @@ bool readobjectdata(DataCursor& c, bool utf16, CardData& d) {
 ImportedCard compose(std::string_view indexline, std::string_view body) {
     const deck::MeasuredText text = deck::measuretonul(body);  // the text ends at a NUL
     const std::size_t room = deck::maxcardlength - deck::editorlength(indexline) - 4;
-    const std::size_t kept = text.characters <= room
-                                 ? text.bytes
-                                 : deck::fittingbytes(body.substr(0, text.bytes), room);
+    const std::size_t kept =
+        text.characters <= room ? text.bytes : deck::fittingbytes(body.substr(0, text.bytes), room);
     // Made at its size and its pieces copied in: appending them one by one took longer than
     // the copies.
     ImportedCard card{std::string(indexline.size() + kept + 6, '\0')};
@@ -271,8 +272,7 @@ std::variant<CardfileReader, std::string> CardfileReader::open(std::unique_ptr<B
     // that cannot be a card's (in the header or the index, or too near the end of the file for
     // the two lengths every card starts with) is a damaged entry, and bounds no other card.
     const std::uint64_t indexend = headersize + wanted;
-    for (std::size_t at = 0; at + reader.entrysize_ <= reader.indexsize_;
-         at += reader.entrysize_) {
+    for (std::size_t at = 0; at + reader.entrysize_ <= reader.indexsize_; at += reader.entrysize_) {
         const std::uint32_t offset = u32at(reader.index_.get() + at + 6);
         if (offset >= indexend && offset + std::uint64_t{4} <= size)
             reader.starts_.push_back(offset);

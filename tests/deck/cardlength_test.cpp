@@ -31,8 +31,8 @@ std::size_t bytebybyte(std::string_view text) {
 }
 
 // The sizes around every width the texts are looked at in, and where the counters are emptied.
-constexpr std::size_t sizes[] = {1,  2,  15, 16, 17, 18, 31,  32,   33,   34,  63,
-                                 64, 65, 66, 97, 98, 4063, 4064, 4065, 4097};
+constexpr std::size_t sizes[] = {1,  2,  15, 16, 17, 18, 31,   32,   33,   34,
+                                 63, 64, 65, 66, 97, 98, 4063, 4064, 4065, 4097};
 
 // Line ends are looked at many bytes at a time: a break must count the same wherever it falls
 // in a block, across two blocks, at the text's start or end, or where the counters are emptied;

@@ -101,6 +101,69 @@ TEST(DeckFile, LoadedCardsWriteBackWithTheirOwnNul) {
     EXPECT_EQ(deck::deckbytes(t), record("Ab") + record("Pam"));
 }
 
+// A save writes the long runs of a loaded deck's records from where they lie and gathers the
+// rest; the file must be the same as every record written one by one, whatever was changed.
+TEST(DeckFile, ASavedDeckIsItsRecordsWhereverItsCardsLie) {
+    // 300 cards of about 500 bytes, in order, with a few records that a save does not write as
+    // they are: one with bytes after its NUL, lengths of 0 and below between records, and a last
+    // record without its NUL.
+    const auto length = [](std::size_t n) {
+        return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)};
+    };
+    std::string file;
+    for (int i = 0; i < 300; ++i) {
+        const std::string text = "Card " + std::to_string(1000 + i) + "\r\n" +
+                                 std::string(480 + i % 17, static_cast<char>('a' + i % 26));
+        if (i == 150)
+            file += length(text.size() + 5) + text + '\0' + "junk";
+        else if (i == 299)
+            file += length(text.size()) + text;
+        else
+            file += record(text);
+        if (i == 40) file += length(0);
+        if (i == 90) file += std::string("\xFF\xFF", 2);
+    }
+    struct Case {
+        const char* what;
+        std::vector<int> edited;  // cards given a new text in their place
+        bool moved;               // and one card moved to another place in the order
+    } cases[] = {
+        {"nothing changed", {}, false},
+        {"the first card", {1}, false},
+        {"the last card", {300}, false},
+        {"one in the middle", {150}, false},
+        {"every tenth", {1, 11, 21, 31, 41, 51, 61, 71, 81, 91, 101, 201, 291}, false},
+        {"a card moved", {}, true},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        writefile(dir / "vellumar.db", file);
+        CardTable t;
+        ASSERT_TRUE(deck::loadcards(t, dir.path()).damage.empty()) << c.what;
+        for (const int k : c.edited) {
+            t.curcard = static_cast<std::int16_t>(k);
+            t.cards[0] = std::string(t.card(k)) + "edited";
+            t.removecard(t.curcard);
+            t.insertcard();
+        }
+        if (c.moved) {
+            t.curcard = 100;
+            t.cards[0] = std::string("Card 1250 moved\r\n");
+            t.removecard(t.curcard);
+            t.insertcard();
+        }
+        const std::vector<std::string> cards = contents(t);
+        std::string expected;
+        for (const std::string& card : cards) expected += record(card);
+        t.deckchanged = true;
+        ASSERT_TRUE(deck::savecards(t, dir.path()).ok) << c.what;
+        EXPECT_EQ(readfile(dir / "vellumar.db"), expected) << c.what;
+        CardTable again;
+        deck::loadcards(again, dir.path());
+        EXPECT_EQ(contents(again), cards) << c.what;
+    }
+}
+
 TEST(DeckFile, MissingAndEmptyFiles) {
     ScratchDir dir;
     CardTable t;
