@@ -1,6 +1,5 @@
 #include "deck/cardlength.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -22,8 +21,8 @@ Piece pieceat(std::string_view text, std::size_t i) {
     return {1, 1};
 }
 
-// One copy of the count for processors with AVX2 and one for the rest, chosen as the program
-// starts; on other architectures there is one.
+// One copy of the check below for processors with AVX2 and one for the rest, chosen as the
+// program starts; on other architectures there is one.
 #if defined(__x86_64__)
 #define FORAVX2TOO __attribute__((target_clones("avx2", "default")))
 #else
@@ -74,68 +73,21 @@ FORAVX2TOO bool pairedonly(std::string_view text) {
     return true;
 }
 
-// Line ends that are no CR LF pair: each is one byte that the editor counts two. They are all
-// the CRs and LFs less two for each pair, counted 32 bytes at a time in a counter for each place
-// of the block: a card's bytes are many, its line ends few and anywhere. Each block is read with
-// the byte after it, to see a CR's LF. A text too short for a block is counted as one, copied
-// out; a longer one's last byte, with none after it, is counted on its own, and its last block
-// overlaps the one before it and counts only the places that one did not. Where the processor
-// has AVX2, a block is one instruction's bytes, else two.
-FORAVX2TOO std::size_t lonebreaks(std::string_view text) {
-    using Block = signed char __attribute__((vector_size(32)));
-    constexpr std::size_t blocksize = sizeof(Block);
-    const char* const p = text.data();
-    const std::size_t n = text.size();
-    constexpr Block place = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
-                             16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
-    // Counts in `counts` what the block at `from` adds in the places `counted`: one for each
-    // line end, less two for each CR that an LF follows. Comparisons give -1 for true.
-    const auto count = [](Block& counts, const char* from, const Block& counted) {
-        Block bytes, after;
-        std::memcpy(&bytes, from, sizeof bytes);
-        std::memcpy(&after, from + 1, sizeof after);
-        const Block cr = bytes == '\r';
-        const Block pair = cr & (after == '\n');
-        counts -= ((cr | (bytes == '\n')) - pair - pair) & counted;
+// Line ends that are no CR LF pair: each is one byte that the editor counts two. Found with
+// memchr, since a card has few line ends among its characters; only a text that is not
+// pairedonly() gets here, which few are.
+std::size_t lonebreaks(std::string_view text) {
+    std::size_t lone = 0;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    auto next = [end](const char* from, char c) {
+        return static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(end - from)));
     };
-    // The counters' sum. Each is taken from 128 on, to be 0 to 255, and added to its neighbours
-    // in the lanes of a 64-bit word, eight to a word, as the vector units add them.
-    const auto sum = [](const Block& counts) {
-        using Words = std::uint64_t __attribute__((vector_size(sizeof(Block))));
-        Words w;
-        std::memcpy(&w, &counts, sizeof w);
-        w ^= 0x8080808080808080u;
-        w = (w & 0x00FF00FF00FF00FFu) + (w >> 8 & 0x00FF00FF00FF00FFu);
-        w += w >> 16;
-        w += w >> 32;
-        w &= 0xFFFFu;
-        return static_cast<std::ptrdiff_t>(w[0] + w[1] + w[2] + w[3]) -
-               128 * static_cast<std::ptrdiff_t>(sizeof(Block));
-    };
-    Block counts{};
-    if (n <= blocksize) {
-        char held[blocksize + 1] = {};
-        std::memcpy(held, p, n);
-        count(counts, held, place < static_cast<signed char>(n));
-        return static_cast<std::size_t>(sum(counts));
-    }
-    // A place's counter moves by one at most for each block, so it holds this many of them.
-    constexpr std::size_t blocksatatime = 127;
-    constexpr Block every = place >= 0;
-    const std::size_t last = n - 1 - blocksize;  // where the last block begins
-    std::ptrdiff_t lone = p[n - 1] == '\r' || p[n - 1] == '\n';
-    std::size_t i = 0;
-    while (i < last) {
-        for (const std::size_t end = std::min(last, i + blocksatatime * blocksize); i < end;
-             i += blocksize)
-            count(counts, p + i, every);
-        if (i < last) {
-            lone += sum(counts);
-            counts = Block{};
-        }
-    }
-    count(counts, p + last, place >= static_cast<signed char>(i - last));
-    return static_cast<std::size_t>(lone + sum(counts));
+    for (const char* cr = next(begin, '\r'); cr; cr = next(cr + 1, '\r'))
+        if (cr + 1 == end || cr[1] != '\n') ++lone;
+    for (const char* lf = next(begin, '\n'); lf; lf = next(lf + 1, '\n'))
+        if (lf == begin || lf[-1] != '\r') ++lone;
+    return lone;
 }
 
 }  // namespace
