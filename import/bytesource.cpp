@@ -36,8 +36,8 @@ public:
     std::uint64_t size() const override { return size_; }
 
     bool read(std::uint64_t offset, std::span<char> out) override {
-        if (const std::optional<std::string_view> held = view(offset, out.size())) {
-            std::memcpy(out.data(), held->data(), out.size());
+        if (const std::string_view held = view(offset, out.size()); held.data()) {
+            std::memcpy(out.data(), held.data(), out.size());
             return true;
         }
         return readpiece(offset, out, error_);
@@ -63,11 +63,11 @@ public:
         return true;
     }
 
-    std::optional<std::string_view> view(std::uint64_t offset, std::uint64_t n) override {
+    std::string_view view(std::uint64_t offset, std::uint64_t n) override {
         if (offset < start_ || offset - start_ > held_ || n > held_ - (offset - start_)) {
-            if (n > windowsize || offset >= size_ || !fill(offset)) return std::nullopt;
+            if (n > windowsize || offset >= size_ || !fill(offset)) return {};
         }
-        return within({window_.get(), held_}, offset - start_, n);
+        return within({window_.get(), held_}, offset - start_, n).value_or(std::string_view());
     }
 
 private:
@@ -117,8 +117,8 @@ bool MemorySource::readpiece(std::uint64_t offset, std::span<char> out,
     return true;
 }
 
-std::optional<std::string_view> MemorySource::view(std::uint64_t offset, std::uint64_t n) {
-    return within(bytes_, offset, n);
+std::string_view MemorySource::view(std::uint64_t offset, std::uint64_t n) {
+    return within(bytes_, offset, n).value_or(std::string_view());
 }
 
 OpenedFile openfile(const std::string& name) {

@@ -22,12 +22,13 @@ public:
     // may read pieces of one source at once; false, with why in `reason`, when not all of the
     // bytes could be read.
     virtual bool readpiece(std::uint64_t offset, std::span<char> out, std::string& reason) const = 0;
-    // The n bytes from `offset`, in the source's own memory until the next call on it; nothing
-    // when it cannot hold them so, or when they are not all there.
-    virtual std::optional<std::string_view> view(std::uint64_t offset, std::uint64_t n) {
+    // The n bytes from `offset`, in the source's own memory until the next call on it; a view
+    // without data (null) when it cannot hold them so, or when they are not all there. A plain
+    // view, not an optional one, comes back in registers: the reader asks for one per card.
+    virtual std::string_view view(std::uint64_t offset, std::uint64_t n) {
         (void)offset;
         (void)n;
-        return std::nullopt;
+        return {};
     }
     const std::string& error() const { return error_; }
 
@@ -41,7 +42,7 @@ public:
     std::uint64_t size() const override { return bytes_.size(); }
     bool read(std::uint64_t offset, std::span<char> out) override;
     bool readpiece(std::uint64_t offset, std::span<char> out, std::string& reason) const override;
-    std::optional<std::string_view> view(std::uint64_t offset, std::uint64_t n) override;
+    std::string_view view(std::uint64_t offset, std::uint64_t n) override;
 
 private:
     std::string_view bytes_;

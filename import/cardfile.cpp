@@ -44,8 +44,7 @@ class DataCursor {
 public:
     DataCursor(ByteSource& source, std::uint64_t start, std::uint64_t end)
         : source_(source), size_(source.size()), start_(start), pos_(start) {
-        if (const std::optional<std::string_view> whole = source_.view(start, end - start))
-            held_ = *whole;
+        held_ = source_.view(start, end - start);
     }
 
     std::uint64_t pos() const { return pos_; }
@@ -62,8 +61,8 @@ public:
                                       std::string& storage) {
         const std::uint64_t at = pos_;
         if (!skip(n)) return false;
-        if (const std::optional<std::string_view> held = inplace(at, n)) {
-            out = *held;
+        if (const std::string_view held = inplace(at, n); held.data()) {
+            out = held;
             return true;
         }
         storage.assign(static_cast<std::size_t>(n), '\0');
@@ -109,17 +108,17 @@ private:
     [[gnu::always_inline]] bool fixed(char (&into)[n]) {
         const std::uint64_t at = pos_;
         if (!skip(n)) return false;
-        if (const std::optional<std::string_view> held = inplace(at, n)) {
-            std::memcpy(into, held->data(), n);
+        if (const std::string_view held = inplace(at, n); held.data()) {
+            std::memcpy(into, held.data(), n);
             return true;
         }
         return read(at, into);
     }
 
-    // The n bytes from `at`, from the piece held or else as the source holds them. Asking the
-    // source may take its memory for other bytes, so the piece is let go first.
-    [[gnu::always_inline]] std::optional<std::string_view> inplace(std::uint64_t at,
-                                                                   std::uint64_t n) {
+    // The n bytes from `at`, from the piece held or else as the source holds them (null when
+    // neither does). Asking the source may take its memory for other bytes, so the piece is
+    // let go first.
+    [[gnu::always_inline]] std::string_view inplace(std::uint64_t at, std::uint64_t n) {
         const std::uint64_t from = at - start_;
         if (from <= held_.size() && n <= held_.size() - from)
             return held_.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(n));
