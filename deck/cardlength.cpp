@@ -32,20 +32,22 @@ Piece pieceat(std::string_view text, std::size_t i) {
 // Whether the n bytes from p, more than a block, hold no NUL and no CR or LF outside a CR LF
 // pair, but for a LF first or a CR last, which the caller looks at. Each block is read with the
 // byte after it: a CR must have an LF after it and an LF a CR before it. The last block overlaps
-// the one before it.
-template <class Block>
-[[gnu::always_inline]] inline bool pairedblocks(const char* p, std::size_t n) {
+// the one before it. When copying, every byte is also written to `out` as it is read.
+template <class Block, bool copying>
+[[gnu::always_inline]] inline bool pairedblocks(const char* p, std::size_t n, char* out) {
     constexpr std::size_t blocksize = sizeof(Block);
     Block odd{};
-    const auto check = [&odd](const char* from) {
+    const auto check = [&](std::size_t at) {
         Block bytes, after;
-        std::memcpy(&bytes, from, sizeof bytes);
-        std::memcpy(&after, from + 1, sizeof after);
+        std::memcpy(&bytes, p + at, sizeof bytes);
+        std::memcpy(&after, p + at + 1, sizeof after);
+        if constexpr (copying) std::memcpy(out + at, &bytes, sizeof bytes);
         odd |= ((bytes == '\r') ^ (after == '\n')) | (bytes == 0);
     };
     const std::size_t last = n - 1 - blocksize;  // where the last block begins
-    for (std::size_t i = 0; i < last; i += blocksize) check(p + i);
-    check(p + last);
+    for (std::size_t i = 0; i < last; i += blocksize) check(i);
+    check(last);
+    if constexpr (copying) out[n - 1] = p[n - 1];
     std::uint64_t words[sizeof(Block) / sizeof(std::uint64_t)];
     std::memcpy(words, &odd, sizeof words);
     std::uint64_t any = 0;
@@ -55,22 +57,37 @@ template <class Block>
 
 // Whether every line end of `text` is a CR LF pair and it holds no NUL, as nearly every text
 // does: then the editor holds it as it is. A card's body is looked at 32 bytes at a time, an
-// index line 16, and a few bytes one by one.
-FORAVX2TOO bool pairedonly(std::string_view text) {
+// index line 16, and a few bytes one by one. When copying, the whole text is also written to
+// `out` in the same pass, whatever the answer.
+template <bool copying>
+[[gnu::always_inline]] inline bool pairedtext(std::string_view text, char* out) {
     using Wide = signed char __attribute__((vector_size(32)));
     using Narrow = signed char __attribute__((vector_size(16)));
     const char* const p = text.data();
     const std::size_t n = text.size();
-    if (n == 0) return true;
-    if (p[0] == '\n' || p[n - 1] == '\r' || p[n - 1] == '\0') return false;
-    if (n > sizeof(Wide)) return pairedblocks<Wide>(p, n);
-    if (n > sizeof(Narrow)) return pairedblocks<Narrow>(p, n);
-    for (std::size_t i = 0; i < n; ++i) {  // a CR is not last, nor an LF first
-        const char c = p[i];
-        if (c == '\0' || (c == '\r' && p[i + 1] != '\n') || (c == '\n' && p[i - 1] != '\r'))
-            return false;
+    if (n > sizeof(Wide)) {
+        if (!pairedblocks<Wide, copying>(p, n, out)) return false;
+    } else if (n > sizeof(Narrow)) {
+        if (!pairedblocks<Narrow, copying>(p, n, out)) return false;
+    } else {
+        if constexpr (copying) std::memcpy(out, p, n);
+        for (std::size_t i = 0; i < n; ++i) {  // a CR is not last, nor an LF first
+            const char c = p[i];
+            if (c == '\0' || (c == '\r' && (i + 1 == n || p[i + 1] != '\n')) ||
+                (c == '\n' && (i == 0 || p[i - 1] != '\r')))
+                return false;
+        }
+        return true;
     }
-    return true;
+    return p[0] != '\n' && p[n - 1] != '\r' && p[n - 1] != '\0';
+}
+
+FORAVX2TOO bool pairedonly(std::string_view text) {
+    return pairedtext<false>(text, nullptr);
+}
+
+FORAVX2TOO bool copiedpairedonly(std::string_view text, char* out) {
+    return pairedtext<true>(text, out);
 }
 
 // Line ends that are no CR LF pair: each is one byte that the editor counts two. Found with
@@ -100,6 +117,11 @@ MeasuredText measuretonul(std::string_view text) {
     if (pairedonly(text)) return {text.size(), text.size()};
     const std::string_view kept = text.substr(0, text.find('\0'));
     return {kept.size(), editorlength(kept)};
+}
+
+MeasuredText copytonul(std::string_view text, char* out) {
+    return copiedpairedonly(text, out) ? MeasuredText{text.size(), text.size()}
+                                       : measuretonul(text);
 }
 
 std::string editortext(std::string_view text) {

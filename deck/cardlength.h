@@ -22,6 +22,9 @@ struct MeasuredText {
     std::size_t characters;
 };
 MeasuredText measuretonul(std::string_view text);
+// The same, and the whole of `text` copied to `out`, which holds text.size() bytes, in the same
+// pass over it.
+MeasuredText copytonul(std::string_view text, char* out);
 
 // `text` as the editor gives it back once it holds it: every line break a CR LF.
 std::string editortext(std::string_view text);

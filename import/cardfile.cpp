@@ -220,20 +220,32 @@ bool readobjectdata(DataCursor& c, bool utf16, CardData& d) {
 // CR LF pair. Its length is the card editor's, which makes each lone CR or LF of the file a
 // line break of two characters: a card cut to fit fits the editor too.
 ImportedCard compose(std::string_view indexline, std::string_view body) {
-    const deck::MeasuredText text = deck::measuretonul(body);  // the text ends at a NUL
     const std::size_t room = deck::maxcardlength - deck::editorlength(indexline) - 4;
-    const std::size_t kept =
-        text.characters <= room ? text.bytes : deck::fittingbytes(body.substr(0, text.bytes), room);
-    // Made at its size and its pieces copied in: appending them one by one took longer than
-    // the copies.
+    // The card is made at its size and its pieces copied in: appending them one by one took
+    // longer than the copies. A body short enough to fit whole is copied in the pass that
+    // measures it, and the card made shorter after where it ends at a NUL or is cut; a longer
+    // one is measured first, so that no card is made far longer than it will be.
+    const bool copied = body.size() <= deck::maxcardlength;
+    deck::MeasuredText text = copied ? deck::MeasuredText{} : deck::measuretonul(body);
+    const auto keptbytes = [&] {
+        return text.characters <= room ? text.bytes
+                                       : deck::fittingbytes(body.substr(0, text.bytes), room);
+    };
+    std::size_t kept = copied ? body.size() : keptbytes();
     ImportedCard card{std::string(indexline.size() + kept + 6, '\0')};
-    card.cut = kept < text.bytes;
     char* out = card.text.data();
     std::memcpy(out, indexline.data(), indexline.size());
-    out += indexline.size();
-    std::memcpy(out, "\r\n\r\n", 4);
-    std::memcpy(out + 4, body.data(), kept);
-    std::memcpy(out + 4 + kept, "\r\n", 2);
+    std::memcpy(out + indexline.size(), "\r\n\r\n", 4);
+    out += indexline.size() + 4;  // where the body goes
+    if (copied) {
+        text = deck::copytonul(body, out);
+        kept = keptbytes();
+    } else {
+        std::memcpy(out, body.data(), kept);
+    }
+    card.cut = kept < text.bytes;
+    card.text.resize(indexline.size() + kept + 6);  // never longer, so `out` stays where it is
+    std::memcpy(out + kept, "\r\n", 2);
     return card;
 }
 

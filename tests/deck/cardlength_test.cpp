@@ -30,6 +30,16 @@ std::size_t bytebybyte(std::string_view text) {
     return length;
 }
 
+// A text measured as it is copied: the whole of it must be copied, and nothing around it
+// written; the measure is returned.
+deck::MeasuredText copied(const std::string& text) {
+    const std::string guard(40, '#');
+    std::string room = guard + std::string(text.size(), '-') + guard;
+    const deck::MeasuredText m = deck::copytonul(text, room.data() + guard.size());
+    EXPECT_EQ(room, guard + text + guard) << text.size() << " bytes copied";
+    return m;
+}
+
 // The sizes around every width the texts are looked at in, and where the counters are emptied.
 constexpr std::size_t sizes[] = {1,  2,  15, 16, 17, 18, 31,   32,   33,   34,
                                  63, 64, 65, 66, 97, 98, 4063, 4064, 4065, 4097};
@@ -46,8 +56,11 @@ TEST(CardLength, LineBreaksCountTheSameAnywhereInALongText) {
                     std::string text(size, 'x');
                     text.replace(at, line.size(), line);
                     if (another && text[size / 2] == 'x') text[size / 2] = '\n';
-                    ASSERT_EQ(deck::editorlength(text), bytebybyte(text))
+                    const std::size_t expected = bytebybyte(text);
+                    ASSERT_EQ(deck::editorlength(text), expected)
                         << size << " bytes, a break at " << at << (another ? " and another" : "");
+                    ASSERT_EQ(copied(text).characters, expected)
+                        << size << " bytes copied, a break at " << at;
                 }
             }
         }
@@ -55,23 +68,25 @@ TEST(CardLength, LineBreaksCountTheSameAnywhereInALongText) {
 }
 
 // A text from another program's file ends at its first NUL, wherever it is, and is measured up
-// to it; CR LF pairs before and after it change nothing.
+// to it, whether copied as it is measured or not; CR LF pairs before and after it change nothing.
 TEST(CardLength, MeasuredTextEndsAtItsFirstNul) {
     for (const std::size_t size : sizes) {
         std::string text(size, 'x');
         for (std::size_t at = 0; at + 1 < size; at += 7) text.replace(at, 2, "\r\n");
-        const deck::MeasuredText whole = deck::measuretonul(text);
-        ASSERT_EQ(whole.bytes, size);
-        ASSERT_EQ(whole.characters, bytebybyte(text)) << size << " bytes";
+        for (const deck::MeasuredText whole : {deck::measuretonul(text), copied(text)}) {
+            ASSERT_EQ(whole.bytes, size);
+            ASSERT_EQ(whole.characters, bytebybyte(text)) << size << " bytes";
+        }
         for (std::size_t at = 0; at < size; ++at) {
             for (const bool later : {false, true}) {  // a later NUL changes nothing
                 std::string cut = text;
                 cut[at] = '\0';
                 if (later) cut[size - 1] = '\0';
-                const deck::MeasuredText m = deck::measuretonul(cut);
-                ASSERT_EQ(m.bytes, at) << size << " bytes, a NUL at " << at;
-                ASSERT_EQ(m.characters, bytebybyte(std::string_view(cut).substr(0, at)))
-                    << size << " bytes, a NUL at " << at;
+                for (const deck::MeasuredText m : {deck::measuretonul(cut), copied(cut)}) {
+                    ASSERT_EQ(m.bytes, at) << size << " bytes, a NUL at " << at;
+                    ASSERT_EQ(m.characters, bytebybyte(std::string_view(cut).substr(0, at)))
+                        << size << " bytes, a NUL at " << at;
+                }
             }
         }
     }
