@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "deck/cardring.h"
 
 namespace deck {
@@ -113,7 +117,37 @@ std::size_t editorlength(std::string_view text) {
     return pairedonly(text) ? text.size() : text.size() + lonebreaks(text);
 }
 
+#if defined(__SSE2__)
+// A short text, as an index line is, measured to its first NUL from one look at each of its
+// bytes: where its CRs, LFs and NULs are, as bits, and from them the first NUL and every line
+// end before it that is no pair. Only a text with such a line end is counted again.
+MeasuredText measureshort(std::string_view text) {
+    const char* const p = text.data();
+    const std::size_t n = text.size();
+    std::uint64_t cr = 0, lf = 0, nul = 0;
+    for (std::size_t at = 0;; at += 16) {
+        const std::size_t from = at + 16 <= n ? at : n - 16;  // the last block overlaps
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+        const auto where = [&bytes](char c) {
+            return static_cast<std::uint64_t>(
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)))));
+        };
+        cr |= where('\r') << from;
+        lf |= where('\n') << from;
+        nul |= where('\0') << from;
+        if (from + 16 == n) break;
+    }
+    const std::size_t end = nul ? static_cast<std::size_t>(__builtin_ctzll(nul)) : n;
+    const std::uint64_t before = end == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << end) - 1;
+    const std::uint64_t lone = ((cr & ~(lf >> 1)) | (lf & ~(cr << 1))) & before;
+    return {end, lone ? editorlength(text.substr(0, end)) : end};
+}
+#endif
+
 MeasuredText measuretonul(std::string_view text) {
+#if defined(__SSE2__)
+    if (text.size() >= 16 && text.size() <= 64) return measureshort(text);
+#endif
     if (pairedonly(text)) return {text.size(), text.size()};
     const std::string_view kept = text.substr(0, text.find('\0'));
     return {kept.size(), editorlength(kept)};

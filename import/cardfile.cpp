@@ -216,11 +216,12 @@ bool readobjectdata(DataCursor& c, bool utf16, CardData& d) {
     return true;
 }
 
-// index line, CR LF, CR LF, body, CR LF; a body too long for a card is cut, never inside a
+// index line, CR LF, CR LF, body, CR LF; the index line is as long as `indexlength` in the
+// card editor. A body too long for a card is cut, never inside a
 // CR LF pair. Its length is the card editor's, which makes each lone CR or LF of the file a
 // line break of two characters: a card cut to fit fits the editor too.
-ImportedCard compose(std::string_view indexline, std::string_view body) {
-    const std::size_t room = deck::maxcardlength - deck::editorlength(indexline) - 4;
+ImportedCard compose(std::string_view indexline, std::size_t indexlength, std::string_view body) {
+    const std::size_t room = deck::maxcardlength - indexlength - 4;
     // The card is made at its size and its pieces copied in: appending them one by one took
     // longer than the copies. A body short enough to fit whole is copied in the pass that
     // measures it, and the card made shorter after where it ends at a NUL or is cut; a longer
@@ -305,9 +306,11 @@ bool CardfileReader::entry(int k, Entry& out) const {
     if (layout_ == Layout::dko) {
         out.converted = fromutf16(field, indexwidth);
         out.indexline = out.converted;
+        out.indexlength = deck::editorlength(out.indexline);
     } else {
-        const auto* end = static_cast<const char*>(std::memchr(field, '\0', indexwidth));
-        out.indexline = std::string_view(field, end ? end : field + indexwidth);
+        const deck::MeasuredText line = deck::measuretonul({field, indexwidth});
+        out.indexline = std::string_view(field, line.bytes);
+        out.indexlength = line.characters;
     }
     return true;
 }
@@ -346,7 +349,7 @@ CardResult CardfileReader::card(int k) {
                               "its data, from byte " + std::to_string(e.offset) +
                                   ", run into the next card's data at byte " +
                                   std::to_string(next)};
-    ImportedCard card = compose(e.indexline, d.body);
+    ImportedCard card = compose(e.indexline, e.indexlength, d.body);
     card.picturedropped = d.picture;
     return card;
 }

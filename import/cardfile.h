@@ -69,8 +69,9 @@ private:
     CardfileReader(std::unique_ptr<ByteSource> source, Layout layout, int count);
 
     struct Entry {
-        std::string_view indexline;  // in the index, or in `converted`
-        std::string converted;       // the index line of a "DKO" file, in Windows-1252
+        std::string_view indexline;   // in the index, or in `converted`
+        std::string converted;        // the index line of a "DKO" file, in Windows-1252
+        std::size_t indexlength = 0;  // the index line's characters in the card editor
         std::uint32_t offset = 0;
     };
     bool entry(int k, Entry& out) const;

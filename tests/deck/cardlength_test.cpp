@@ -59,6 +59,8 @@ TEST(CardLength, LineBreaksCountTheSameAnywhereInALongText) {
                     const std::size_t expected = bytebybyte(text);
                     ASSERT_EQ(deck::editorlength(text), expected)
                         << size << " bytes, a break at " << at << (another ? " and another" : "");
+                    ASSERT_EQ(deck::measuretonul(text).characters, expected)
+                        << size << " bytes measured to a NUL, a break at " << at;
                     ASSERT_EQ(copied(text).characters, expected)
                         << size << " bytes copied, a break at " << at;
                 }
