@@ -69,19 +69,21 @@ void offerforreview(QWidget* parent, deck::CardTable& table, TForm7& review,
                     const std::function<void()>& savedeck) {
     auto items = [&](int n) { return counted(n, words.one, words.many); };
     auto cards = [](int n) { return counted(n, "card", "cards"); };
+    // "the first card", "the first 3 cards"
+    auto some = [&](int n) { return n == 1 ? words.one : items(n); };
     const int room = deck::maxcards - table.numcards;
     const int offered = std::min(count, room);
     if (offered < count) {
         warningbox(parent,
-                   room == 0 ? QString("The deck already holds %1, as many as it can hold. None "
-                                       "of the %2 in the %3 %4 can be imported.")
-                                   .arg(cards(table.numcards), items(count), words.filekind,
-                                        words.file)
-                             : QString("The %1 %2 holds %3, but the deck has room for only %4 "
-                                       "more. Only the first %5 will be offered; the last %6 are "
-                                       "left out.")
-                                   .arg(words.filekind, words.file, items(count), cards(room),
-                                        items(room), items(count - room)),
+                   room == 0
+                       ? QString("The deck already holds %1, as many as it can hold. None "
+                                 "of the %2 in the %3 %4 can be imported.")
+                             .arg(cards(table.numcards), items(count), words.filekind, words.file)
+                       : QString("The %1 %2 holds %3, but the deck has room for only %4 "
+                                 "more. Only the first %5 will be offered; the last %6 %7 "
+                                 "left out.")
+                             .arg(words.filekind, words.file, items(count), cards(room), some(room),
+                                  some(count - room), count - room == 1 ? "is" : "are"),
                    Buttons::ok, 0);
     }
     Offered o;

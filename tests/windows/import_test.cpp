@@ -224,6 +224,27 @@ private slots:
                                             "big.crd can be imported."}));
     }
 
+    // One card left out, and room for one, are told as one.
+    void capleavesoutonecard() {
+        CardWindow w;
+        std::vector<std::string> deck;
+        for (int i = 0; i < deck::maxcards - 1; ++i)
+            deck.push_back(card(std::string("C").append(std::to_string(i))));
+        w.writedeck(deck);
+        TForm1& f = w.open();
+        writefile(w.dir() / "two.crd",
+                  cardfile("MGC", {{"New1", mgcdata("x")}, {"New2", mgcdata("y")}}));
+        ModalScript s;
+        filename(s, "two.crd");
+        review(s, w, Close::add);
+        QVERIFY(runimport(w, s));
+        QCOMPARE(w.boxtexts(),
+                 QStringList({"The card file two.crd holds 2 cards, but the deck has room for "
+                              "only 1 card more. Only the first card will be offered; the last "
+                              "card is left out."}));
+        QCOMPARE(f.table.numcards, deck::maxcards);
+    }
+
     void filesthatcannotbeimported() {
         CardWindow w;
         w.writedeck({card("Baker")});
@@ -331,12 +352,10 @@ private slots:
         });
         QVERIFY(runimport(w, s));
         QCOMPARE(seen.texts[0], "Picture\r\n\r\nsee picture\r\n");
-        QCOMPARE(seen.notes[0],
-                 "Card 1 of 2.\n\nIts picture was not imported.");
+        QCOMPARE(seen.notes[0], "Card 1 of 2.\n\nIts picture was not imported.");
         const std::string cut = "Long\r\n\r\n" + std::string(497 - 10, 'z') + "\r\n";
         QCOMPARE(seen.texts[1], cut);
-        QCOMPARE(seen.notes[1],
-                 "Card 2 of 2.\n\nIt was cut to fit a card.");
+        QCOMPARE(seen.notes[1], "Card 2 of 2.\n\nIt was cut to fit a card.");
         QCOMPARE(refusals, QStringList({"This card is 496 characters long, and a card holds at "
                                         "most 495 (a line break counts as two). Shorten it "
                                         "before you add it, or choose Abort to leave it out."}));
