@@ -217,9 +217,9 @@ bool readobjectdata(DataCursor& c, bool utf16, CardData& d) {
 }
 
 // index line, CR LF, CR LF, body, CR LF; the index line is as long as `indexlength` in the
-// card editor. A body too long for a card is cut, never inside a
-// CR LF pair. Its length is the card editor's, which makes each lone CR or LF of the file a
-// line break of two characters: a card cut to fit fits the editor too.
+// card editor. A body too long for a card is cut, never inside a CR LF pair. Its length is the
+// card editor's, which makes each lone CR or LF of the file a line break of two characters: a
+// card cut to fit fits the editor too.
 ImportedCard compose(std::string_view indexline, std::size_t indexlength, std::string_view body) {
     const std::size_t room = deck::maxcardlength - indexlength - 4;
     // The card is made at its size and its pieces copied in: appending them one by one took

@@ -36,6 +36,14 @@ const std::vector<std::string> bakerandthree = {threetexts[1], card("Baker"), th
 
 // The file-name window: the name typed over the one the box holds (which opens selected),
 // then OK (or Enter).
+// A deck of cards C0, C1, ... that has room for `room` cards more.
+std::vector<std::string> deckwithroomfor(int room) {
+    std::vector<std::string> deck;
+    for (int i = 0; i < deck::maxcards - room; ++i)
+        deck.push_back(card(std::string("C").append(std::to_string(i))));
+    return deck;
+}
+
 void filename(ModalScript& s, const QString& name, bool enter = false, QString* before = nullptr) {
     s.then<TForm6>([=](TForm6& f6) {
         if (before) *before = f6.Edit1->text();
@@ -194,10 +202,7 @@ private slots:
 
     void capleavesoutwhatthedeckhasnoroomfor() {
         CardWindow w;
-        std::vector<std::string> deck;
-        for (int i = 0; i < deck::maxcards - 2; ++i)
-            deck.push_back(card(std::string("C").append(std::to_string(i))));
-        w.writedeck(deck);
+        w.writedeck(deckwithroomfor(2));
         TForm1& f = w.open();
         std::vector<FileCard> five;
         for (int i = 1; i <= 5; ++i) five.emplace_back("New" + std::to_string(i), mgcdata("x"));
@@ -227,10 +232,7 @@ private slots:
     // One card left out, and room for one, are told as one.
     void capleavesoutonecard() {
         CardWindow w;
-        std::vector<std::string> deck;
-        for (int i = 0; i < deck::maxcards - 1; ++i)
-            deck.push_back(card(std::string("C").append(std::to_string(i))));
-        w.writedeck(deck);
+        w.writedeck(deckwithroomfor(1));
         TForm1& f = w.open();
         writefile(w.dir() / "two.crd",
                   cardfile("MGC", {{"New1", mgcdata("x")}, {"New2", mgcdata("y")}}));
