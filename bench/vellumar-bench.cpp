@@ -13,8 +13,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -223,13 +225,39 @@ int main(int argc, char** argv) {
             if (!deck::savecards(started, dir).ok) fail("save failed");
         },
         [&] { writefloor(dir, bytes); });
-    // A deck whose every card was made in this run, as by an import into an empty deck.
+    // A deck whose every card was made in this run, as an import into an empty deck leaves it:
+    // laid out together before its first save.
+    deck::CardTable imported;
+    imported.insertall(std::vector<deck::CardText>(cards.begin(), cards.end()));
+    deck::packcards(imported);
     measure(
         "save5000imported",
+        [&] {
+            if (!deck::savecards(imported, dir).ok) fail("save failed");
+        },
+        [&] { writefloor(dir, bytes); });
+    // The same cards each where it was made, as a deck edited card by card comes to be: a save
+    // gathers them.
+    measure(
+        "save5000gathered",
         [&] {
             if (!deck::savecards(table, dir).ok) fail("save failed");
         },
         [&] { writefloor(dir, bytes); });
+    // What laying them out together costs the import, against one copy of the deck file's
+    // bytes into fresh memory; both sides first take a copy of the table to work on.
+    measure(
+        "pack5000",
+        [&] {
+            deck::CardTable copy = table;
+            deck::packcards(copy);
+        },
+        [&] {
+            deck::CardTable copy = table;
+            std::unique_ptr<char[]> block(new char[bytes.size()]);
+            std::memcpy(block.get(), bytes.data(), bytes.size());
+            if (block[bytes.size() - 1] != '\0') fail("the deck's bytes do not end in a NUL");
+        });
 
     // An edit of one card: it leaves its place, goes back in at its new one, and the deck is
     // written. Alternate between two texts so that every commit changes the deck.

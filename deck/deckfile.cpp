@@ -275,31 +275,48 @@ bool followsinplace(const CardText& card, const CardText& next) {
     return between[0] == '\0' && between[1] == length[0] && between[2] == length[1];
 }
 
+// The run of records from card k on that lies in memory as the deck file holds it: its last
+// card, and its bytes from the first card's text to the end of the last one's.
+struct Run {
+    int last;
+    std::size_t bytes;
+};
+
+Run runfrom(const CardTable& table, int k) {
+    int last = k;
+    while (last < table.numcards && followsinplace(table.cards[last], table.cards[last + 1]))
+        ++last;
+    const std::string_view first = table.card(k), end = table.card(last);
+    return {last, static_cast<std::size_t>(end.data() + end.size() - first.data())};
+}
+
+// Whether a save writes the run from card k from where it lies; a shorter run is gathered.
+bool writteninplace(int k, const Run& run) {
+    constexpr std::size_t longrun = std::size_t{16} << 10;
+    return run.last > k && run.bytes >= longrun;
+}
+
 // The deck file's bytes as pieces for one write. A long run of records that already lies in
 // memory as the file holds it is written from there; every other record is gathered into
 // `room`, which holds the whole file. Gathering a loaded deck's 5000 cards took a fifth of a
 // save; a deck as loaded, with a few cards changed, is now a few pieces.
 std::vector<std::string_view> deckpieces(const CardTable& table, char* room) {
-    constexpr std::size_t longrun = std::size_t{16} << 10;  // shorter runs are gathered
     std::vector<std::string_view> pieces;
     char* out = room;
     const char* gathered = room;  // where the piece being gathered begins
     for (int k = 1; k <= table.numcards;) {
-        int last = k;
-        while (last < table.numcards && followsinplace(table.cards[last], table.cards[last + 1]))
-            ++last;
-        const std::string_view first = table.card(k), end = table.card(last);
-        const auto run = static_cast<std::size_t>(end.data() + end.size() - first.data());
-        if (last > k && run >= longrun) {
+        const Run run = runfrom(table, k);
+        if (writteninplace(k, run)) {
+            const std::string_view first = table.card(k);
             out = writelength(first, out);
             pieces.emplace_back(gathered, static_cast<std::size_t>(out - gathered));
-            pieces.push_back(std::string_view(first.data(), run));
+            pieces.push_back(std::string_view(first.data(), run.bytes));
             gathered = out;
             *out++ = '\0';  // the run's last NUL begins the next gathered piece
         } else {
-            for (int j = k; j <= last; ++j) out = writerecord(table.card(j), out);
+            for (int j = k; j <= run.last; ++j) out = writerecord(table.card(j), out);
         }
-        k = last + 1;
+        k = run.last + 1;
     }
     if (out > gathered) pieces.emplace_back(gathered, static_cast<std::size_t>(out - gathered));
     return pieces;
@@ -311,6 +328,26 @@ std::string deckbytes(const CardTable& table) {
     std::string bytes(recordsize(table), '\0');
     writerecords(table, bytes.data());
     return bytes;
+}
+
+void packcards(CardTable& table) {
+    std::size_t inplace = 0;
+    for (int k = 1; k <= table.numcards;) {
+        const Run run = runfrom(table, k);
+        if (writteninplace(k, run)) inplace += run.bytes;
+        k = run.last + 1;
+    }
+    const std::size_t size = recordsize(table);
+    if (inplace * 2 >= size) return;
+    std::unique_ptr<char[]> records(new char[size]);
+    writerecords(table, records.get());
+    const char* at = records.get();
+    const std::shared_ptr<const void> block(std::move(records));
+    for (int k = 1; k <= table.numcards; ++k) {
+        const std::size_t n = table.card(k).size();
+        table.cards[k] = CardText(block, std::string_view(at + 2, n));
+        at += 3 + n;
+    }
 }
 
 SaveReport savecards(CardTable& table, const std::filesystem::path& dir) {

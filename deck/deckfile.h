@@ -61,6 +61,13 @@ LoadReport loaddeck(CardTable& table, std::shared_ptr<const void> owner, std::st
 // kept (table.tokeep) is kept before anything is written, or nothing is.
 SaveReport savecards(CardTable& table, const std::filesystem::path& dir = {});
 
+// After many cards came in at once, as from an import: when a save would gather most of the
+// deck's records from cards that lie apart in memory, every card is laid out in one block as
+// the deck file holds its records and becomes a slice of it, as a deck just loaded is. Every
+// later save writes them from there, where it would have gathered them again each time. Views
+// of the table's cards taken before may point into memory that is gone.
+void packcards(CardTable& table);
+
 // Writes a file other than the deck (an export) the way a deck is saved: the bytes go to a new
 // file beside it, synced, which is then renamed over it, so that the file is always the old or
 // the new one. A symbolic link is written through; a file replaced keeps its permission bits,

@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <filesystem>
 
+#include "deck/deckfile.h"
 #include "deck/profile.h"
 #include "platform/cardeditor.h"
 #include "platform/keyring.h"
@@ -217,10 +218,12 @@ void DeckSync::ended(const platform::SyncOutcome& outcome, const deck::SyncAccou
         form_.Label1->setText("New card");
     else
         form_.setcountcaption(form_.table.numcards);
-    if (form_.table.deckchanged)
+    if (form_.table.deckchanged) {
+        deck::packcards(form_.table);  // many cards may have come in
         form_.savedeck();
-    else
+    } else {
         savestate();
+    }
 
     QStringList lines;
     for (const std::string& line : cardsync::describe(settled.summary))

@@ -7,6 +7,7 @@
 
 #include "deck/cardtable.h"
 #include "deck/codepage.h"
+#include "deck/deckfile.h"
 #include "platform/warningbox.h"
 #include "windows/Addcard.h"
 
@@ -107,8 +108,12 @@ void offerforreview(QWidget* parent, deck::CardTable& table, TForm7& review,
             break;
         }
     }
-    // The cards are on disk before anything more is said.
-    if (table.deckchanged) savedeck();
+    // The cards are on disk before anything more is said. Many new cards are laid out together
+    // first, so that the saves after this one write them from there.
+    if (table.deckchanged) {
+        deck::packcards(table);
+        savedeck();
+    }
 
     QStringList told;
     if (o.addedbyall > 0) {

@@ -164,6 +164,60 @@ TEST(DeckFile, ASavedDeckIsItsRecordsWhereverItsCardsLie) {
     }
 }
 
+// Many cards that lie apart are laid out together, and save to the same file as before; a deck
+// a save writes mostly from where it lies is left alone.
+TEST(DeckFile, ManyScatteredCardsArePackedAndSaveTheSame) {
+    const auto text = [](int i) {
+        return "Card " + std::to_string(1000 + i) + "\r\n" +
+               std::string(480 + i % 17, static_cast<char>('a' + i % 26));
+    };
+    std::string loaded;
+    for (int i = 0; i < 100; ++i) loaded += record(text(2 * i));
+    struct Case {
+        const char* what;
+        bool load;       // the 100 cards of a deck file first
+        int made;        // then so many new cards, each a string of its own
+        bool empty;      // and an empty card and a one-letter one among them
+        bool packed;
+    } cases[] = {
+        {"every card made", false, 300, false, true},
+        {"with an empty card and a short one", false, 300, true, true},
+        {"a loaded deck", true, 0, false, false},
+        {"a loaded deck and one new card", true, 1, false, false},
+        {"a loaded deck and more new cards among them", true, 150, false, true},
+        {"no cards", false, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        CardTable t;
+        if (c.load) {
+            writefile(dir / "vellumar.db", loaded);
+            ASSERT_TRUE(deck::loadcards(t, dir.path()).damage.empty()) << c.what;
+        }
+        std::vector<deck::CardText> made;
+        for (int i = 0; i < c.made; ++i) made.emplace_back(text(2 * i + 1));
+        if (c.empty) {
+            made.emplace_back(std::string());
+            made.emplace_back(std::string("A"));
+        }
+        t.insertall(std::move(made));
+        const std::vector<std::string> cards = contents(t);
+        const std::string_view first = t.numcards ? t.card(1) : std::string_view();
+
+        deck::packcards(t);
+        EXPECT_EQ(contents(t), cards) << c.what;
+        if (t.numcards) EXPECT_EQ(t.card(1).data() != first.data(), c.packed) << c.what;
+        for (int k = 2; c.packed && k <= t.numcards; ++k)
+            EXPECT_TRUE(t.cards[k].sameblock(t.cards[1])) << c.what << ", card " << k;
+
+        std::string expected;
+        for (const std::string& card : cards) expected += record(card);
+        t.deckchanged = true;
+        ASSERT_TRUE(deck::savecards(t, dir.path()).ok) << c.what;
+        if (t.numcards) EXPECT_EQ(readfile(dir / "vellumar.db"), expected) << c.what;
+    }
+}
+
 TEST(DeckFile, MissingAndEmptyFiles) {
     ScratchDir dir;
     CardTable t;

@@ -475,6 +475,10 @@ private slots:
         QVERIFY(runimport(w, s));
         QCOMPARE(f.table.numcards, addall ? deck::maxcards : 2);
         QCOMPARE(w.deckfile().size(), std::size_t(f.table.numcards));
+        // So many new cards were laid out together, for the saves after this one to write
+        // from there.
+        for (int k = 2; addall && k <= f.table.numcards; ++k)
+            QVERIFY(f.table.cards[k].sameblock(f.table.cards[1]));
         QCOMPARE(w.boxtexts(), QStringList(addall ? "Add All added 4998 cards to the deck."
                                                   : "Stop left out 4998 cards of the card file "
                                                     "full.crd, from card 1 on."));
