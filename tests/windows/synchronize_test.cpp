@@ -103,6 +103,8 @@ private slots:
         QVERIFY2(summary.contains("Taken into the deck: 1 new card."), qPrintable(summary));
         QCOMPARE(form.table.numcards, 3);
         QVERIFY(w.deckfile().size() == 3);
+        // The deck, which a save would have gathered whole, was laid out together first.
+        for (int k = 2; k <= 3; ++k) QVERIFY(form.table.cards[k].sameblock(form.table.cards[1]));
         form.decksync().window()->close();
 
         // Off while a new card is being typed.
