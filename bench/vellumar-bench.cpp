@@ -227,15 +227,17 @@ int main(int argc, char** argv) {
         [&] { writefloor(dir, bytes); });
     // A deck whose every card was made in this run, as an import into an empty deck leaves it:
     // laid out together before its first save.
-    deck::CardTable imported;
-    imported.insertall(std::vector<deck::CardText>(cards.begin(), cards.end()));
-    deck::packcards(imported);
-    measure(
-        "save5000imported",
-        [&] {
-            if (!deck::savecards(imported, dir).ok) fail("save failed");
-        },
-        [&] { writefloor(dir, bytes); });
+    {
+        deck::CardTable imported;
+        imported.insertall(std::vector<deck::CardText>(cards.begin(), cards.end()));
+        deck::packcards(imported);
+        measure(
+            "save5000imported",
+            [&] {
+                if (!deck::savecards(imported, dir).ok) fail("save failed");
+            },
+            [&] { writefloor(dir, bytes); });
+    }
     // The same cards each where it was made, as a deck edited card by card comes to be: a save
     // gathers them.
     measure(
