@@ -340,13 +340,12 @@ void packcards(CardTable& table) {
     const std::size_t size = recordsize(table);
     if (inplace * 2 >= size) return;
     std::unique_ptr<char[]> records(new char[size]);
-    writerecords(table, records.get());
-    const char* at = records.get();
+    char* out = records.get();
     const std::shared_ptr<const void> block(std::move(records));
     for (int k = 1; k <= table.numcards; ++k) {
         const std::size_t n = table.card(k).size();
-        table.cards[k] = CardText(block, std::string_view(at + 2, n));
-        at += 3 + n;
+        out = writerecord(table.card(k), out);
+        table.cards[k] = CardText(block, std::string_view(out - 1 - n, n));  // before its NUL
     }
 }
 
