@@ -58,13 +58,22 @@ std::string base64(std::string_view in) {
     return out;
 }
 
+// Where the server keeps its contacts: in memory where the machine has a tmpfs for it. Radicale
+// syncs every file it writes, and on a slow disk its first listing of a full book took as long
+// as a client waits for an answer; what the tests look at is the client, not the server's disk.
+std::filesystem::path storagebase() {
+    const std::filesystem::path shm = "/dev/shm";
+    return access(shm.c_str(), W_OK | X_OK) == 0 ? shm : testsupport::tempbase();
+}
+
 }  // namespace
 
 bool Radicale::available() {
     return access("/usr/bin/radicale", X_OK) == 0;
 }
 
-Radicale::Radicale(bool tls) : storage_(dir_ / "storage"), tls_(tls) {
+Radicale::Radicale(bool tls)
+    : storedir_(storagebase()), storage_(storedir_ / "storage"), tls_(tls) {
     writefile(dir_ / "users", std::string(user) + ":" + password + "\n");
     if (tls) {
         const std::string cmd =

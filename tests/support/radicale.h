@@ -61,6 +61,7 @@ public:
 
 private:
     ScratchDir dir_;
+    ScratchDir storedir_;
     std::filesystem::path storage_;
     bool tls_;
     int port_ = 0;

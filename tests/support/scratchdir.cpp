@@ -10,10 +10,16 @@
 
 namespace testsupport {
 
-ScratchDir::ScratchDir() {
+std::filesystem::path tempbase() {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vellumar-test-XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    return base && *base ? base : "/tmp";
+}
+
+ScratchDir::ScratchDir() : ScratchDir(tempbase()) {}
+
+ScratchDir::ScratchDir(const std::filesystem::path& base) {
+    std::string pattern = (base / "vellumar-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed in " + base.string());
     path_ = pattern;
 }
 

@@ -10,6 +10,7 @@ namespace testsupport {
 class ScratchDir {
 public:
     ScratchDir();
+    explicit ScratchDir(const std::filesystem::path& base);  // in `base`, not in TMPDIR
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
@@ -20,6 +21,9 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Where scratch directories go: TMPDIR, or /tmp without one.
+std::filesystem::path tempbase();
 
 std::string readfile(const std::filesystem::path& file);
 void writefile(const std::filesystem::path& file, std::string_view bytes);
