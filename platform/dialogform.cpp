@@ -124,10 +124,10 @@ namespace {
 // The frame round `window`, or before the window manager has framed it, the frame it draws round
 // the program's windows that it has framed.
 QRect framegeometry(QWidget& window) {
-    const QRect frame = window.frameGeometry();
+    const QRect frame = outerframe(window);
     if (frame.size() != window.size()) return frame;
     for (const QWidget* other : QApplication::topLevelWidgets()) {
-        const QRect f = other->frameGeometry(), c = other->geometry();
+        const QRect f = outerframe(*other), c = other->geometry();
         if (other == &window || !other->isVisible() || f.size() == c.size()) continue;
         return window.geometry().marginsAdded(QMargins(
             c.left() - f.left(), c.top() - f.top(), f.right() - c.right(), f.bottom() - c.bottom()));
@@ -161,7 +161,7 @@ void centreover(QWidget& window, const QRect& area) {
 void centreoverparent(QWidget& dialog) {
     const QWidget* under = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
     if (under && under->isVisible())
-        centreover(dialog, under->frameGeometry());
+        centreover(dialog, outerframe(*under));
     else
         centreonscreen(dialog);
 }

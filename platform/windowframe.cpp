@@ -64,10 +64,44 @@ bool holds(const PropertyReply& atoms, xcb_atom_t wanted) {
     return false;
 }
 
+// _NET_FRAME_EXTENTS: left, right, top, bottom, in the screen's own pixels.
+QMargins marginsfromextents(const std::uint32_t* v, qreal ratio) {
+    return QMargins(qRound(v[0] / ratio), qRound(v[2] / ratio), qRound(v[1] / ratio),
+                    qRound(v[3] / ratio));
+}
+
 }  // namespace
 
 bool canplacewindows() {
     return !QGuiApplication::platformName().startsWith("wayland");
+}
+
+QMargins framemargins(const QWidget& window) {
+    const QWindow* native = window.windowHandle();
+    if (!native || !native->handle()) {
+        const QRect frame = window.frameGeometry(), client = window.geometry();
+        return {client.left() - frame.left(), client.top() - frame.top(),
+                frame.right() - client.right(), frame.bottom() - client.bottom()};
+    }
+    xcb_connection_t* c = x11connection();
+    if (!c || !native->isExposed()) return native->frameMargins();
+    static const xcb_atom_t extents = [c] {
+        xcb_atom_t atoms[atomcount];
+        internatoms(c, atoms);
+        return atoms[Atom::extents];
+    }();
+    const PropertyReply drawn = propertyreply(
+        c,
+        askproperty(c, static_cast<xcb_window_t>(native->winId()), extents, XCB_ATOM_CARDINAL, 4),
+        XCB_ATOM_CARDINAL);
+    // A window manager that does not tell its frame is measured by the toolkit.
+    if (!drawn || xcb_get_property_value_length(drawn.get()) != 16) return native->frameMargins();
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(drawn.get()));
+    return marginsfromextents(v, window.devicePixelRatioF());
+}
+
+QRect outerframe(const QWidget& window) {
+    return window.geometry().marginsAdded(framemargins(window));
 }
 
 // An EWMH window manager answers _NET_REQUEST_FRAME_EXTENTS by setting _NET_FRAME_EXTENTS on a
@@ -131,11 +165,9 @@ std::optional<QMargins> FrameQuestion::answer(QWidget* window) {
         if (const PropertyReply reply = propertyreply(
                 c, askproperty(c, standin_, extents_, XCB_ATOM_CARDINAL, 4), XCB_ATOM_CARDINAL);
             reply && xcb_get_property_value_length(reply.get()) == 16) {
-            const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-            // left, right, top, bottom, in the screen's own pixels
-            const qreal ratio = window->devicePixelRatioF();
-            margins = QMargins(qRound(v[0] / ratio), qRound(v[2] / ratio), qRound(v[1] / ratio),
-                               qRound(v[3] / ratio));
+            margins = marginsfromextents(
+                static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())),
+                window->devicePixelRatioF());
             break;
         }
         if (waited.elapsed() >= 200) break;

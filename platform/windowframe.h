@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QRect>
 #include <cstdint>
 #include <optional>
 
@@ -14,6 +15,15 @@ namespace platform {
 // every window itself, and a dialog over the window it belongs to: a program's positions are
 // not asked for there, nor kept.
 bool canplacewindows();
+
+// The margins of the frame the window manager draws round a top-level window, as the window
+// system has them now. The toolkit hears of a new frame through events that may come well after
+// the window manager has drawn it, and a widget's own frameGeometry() keeps the margins from the
+// window's last move or resize until the next one; for a window on the screen the X server is
+// asked what the window manager told it.
+QMargins framemargins(const QWidget& window);
+// The window's frame round where the toolkit has put its client area.
+QRect outerframe(const QWidget& window);
 
 // The question is put when this is made, and the window manager answers while the program goes
 // on building its window; `answer` collects it.

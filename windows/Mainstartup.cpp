@@ -230,7 +230,7 @@ void TForm1::showEvent(QShowEvent* e) {
     auto* poll = new QTimer(this);
     poll->setInterval(20);
     connect(poll, &QTimer::timeout, this, [this, poll, tries = 0, onscreen = 0]() mutable {
-        const bool framed = frameGeometry().size() != size();
+        const bool framed = !platform::framemargins(*this).isNull();
         if (windowHandle() && windowHandle()->isExposed()) ++onscreen;
         if (!framed && onscreen < 5 && ++tries < 1500) return;
         poll->deleteLater();
@@ -239,20 +239,37 @@ void TForm1::showEvent(QShowEvent* e) {
     poll->start();
 }
 
-// Puts right what the window manager could not tell ahead of time.
+// Puts right what the window manager could not tell ahead of time. It has drawn its frame round
+// a client area placed as if there were none: the frame is out by its own margins, in size and,
+// where the program places its windows, in place.
 void TForm1::settleplacement() {
     placing_ = false;
-    const QRect frame = frameGeometry();
-    if (frame.size() == size() || frame.size() == wantedframe_.size()) return;
+    const QMargins drawn = platform::framemargins(*this);
+    if (drawn.isNull()) return;  // nothing frames the window
+    const QRect frame = geometry().marginsAdded(drawn);
+    const bool placeable = platform::canplacewindows();
     if (firstrun_) {  // the designed client area stays, in the frame this desktop draws
-        if (platform::canplacewindows())
-            move(QGuiApplication::primaryScreen()->geometry().center() -
-                 QPoint(frame.width() / 2, frame.height() / 2));
+        if (frame.size() == wantedframe_.size()) return;
+        if (placeable) {
+            const QPoint topleft = QGuiApplication::primaryScreen()->geometry().center() -
+                                   QPoint(frame.width() / 2, frame.height() / 2);
+            setGeometry(QRect(topleft + QPoint(drawn.left(), drawn.top()), size()));
+        }
         storeframesize(frame.size());
         return;
     }
-    settlingto_ = wantedframe_.size();  // the stored size: nothing to write back
-    resize(size() + (wantedframe_.size() - frame.size()));
+    if (frame.size() == wantedframe_.size() &&
+        (!placeable || frame.topLeft() == wantedframe_.topLeft()))
+        return;
+    // The stored size, or the least the window can be used at with this frame: nothing to write
+    // back.
+    const QSize settled = wantedframe_.size().expandedTo(minimumSize().grownBy(drawn));
+    if (frame.size() != settled) settlingto_ = settled;
+    const QRect inside = wantedframe_.marginsRemoved(drawn);
+    if (placeable)
+        setGeometry(inside);
+    else
+        resize(inside.size());
 }
 
 // The designed size stands for the window with its frame; once the frame this desktop draws is
@@ -295,7 +312,7 @@ void TForm1::applycardfont() {
 
 deck::WindowValues TForm1::windowvalues() const {
     deck::WindowValues v;
-    const QRect frame = frameGeometry();
+    const QRect frame = platform::outerframe(*this);
     v.top = frame.top();
     v.left = frame.left();
     v.height = frame.height();
@@ -330,7 +347,7 @@ void TForm1::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
     // Neither the resizes of the placement nor the one that puts it right are the user's.
     if (!isVisible() || placing_) return;
-    if (settlingto_.isValid() && frameGeometry().size() == settlingto_) {
+    if (settlingto_.isValid() && platform::outerframe(*this).size() == settlingto_) {
         settlingto_ = QSize();
         return;
     }

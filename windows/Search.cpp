@@ -86,7 +86,7 @@ TForm4::TForm4(TForm1& main) : QDialog(&main), main_(main) {
 void TForm4::showEvent(QShowEvent* e) {
     if (!placed_) {
         placed_ = true;
-        const QRect frame = main_.frameGeometry();
+        const QRect frame = platform::outerframe(main_);
         platform::moveframe(*this, QPoint(frame.left(), frame.top() + frame.height() - 115));
     }
     QDialog::showEvent(e);

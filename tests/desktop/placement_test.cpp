@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <csignal>
 
 #include "platform/cardeditor.h"
@@ -82,7 +83,7 @@ private slots:
         FirstPaint first;
         TForm1& f = w.open();
         QTRY_VERIFY(framed(f));
-        QTRY_COMPARE(f.frameGeometry(), stored);
+        QTRY_COMPARE(frameof(f), stored);
         QVERIFY(first.painted);
         QCOMPARE(first.geometry, f.geometry());
         QCOMPARE(w.settings(), inifor(stored.top(), stored.left(), stored.height(),
@@ -105,11 +106,10 @@ private slots:
         QTRY_VERIFY(framed(f));
         QTRY_COMPARE(f.centralWidget()->size(), QSize(457, 292));
         const auto centred = [&f] {
-            return (f.frameGeometry().center() - f.screen()->geometry().center())
-                       .manhattanLength() <= 2;
+            return (frameof(f).center() - f.screen()->geometry().center()).manhattanLength() <= 2;
         };
         QTRY_VERIFY(centred());
-        const QRect frame = f.frameGeometry();
+        const QRect frame = frameof(f);
         QCOMPARE(first.geometry, f.geometry());
         const std::string ini = w.settings();
         QVERIFY(ini.find("Height=" + std::to_string(frame.height()) + "\n") != std::string::npos);
@@ -119,30 +119,62 @@ private slots:
     }
 
     // A window manager too busy to answer at once, as on a loaded machine: the program neither
-    // gives up on the frame nor stores a size without it.
-    void firstrunwithabusywindowmanager() {
+    // gives up on the frame nor stores a size without it, and a stored frame is where the window
+    // stands once framed, not where the client area would have put it.
+    void busywindowmanager_data() {
+        QTest::addColumn<QRect>("stored");  // none: a first run
+        QTest::newRow("first run") << QRect();
+        QTest::newRow("stored frame") << QRect(60, 70, 465, 338);
+        QTest::newRow("below the least") << QRect(60, 70, 2, 338);
+    }
+
+    void busywindowmanager() {
+        QFETCH(QRect, stored);
         const pid_t wm = qEnvironmentVariableIntValue("VELLUMAR_TEST_WM_PID");
         QVERIFY(wm > 0);
+        CardWindow w;
+        const std::string ini =
+            inifor(stored.top(), stored.left(), stored.height(), stored.width());
+        if (stored.isValid()) {
+            w.writedeck({card("Adams"), card("Baker")});
+            w.writeini(ini);
+        }
         QVERIFY(kill(wm, SIGSTOP) == 0);
         struct Resume {
             pid_t wm;
             ~Resume() { kill(wm, SIGCONT); }
         } resume{wm};
-        CardWindow w;
         TForm1& f = w.create();
+        QVERIFY(f.started());
         f.show();
         QTest::qWait(1500);
         QVERIFY(!f.settled());
         kill(wm, SIGCONT);
         QTRY_VERIFY(f.settled());
-        QVERIFY(framed(f));
-        const QRect frame = f.frameGeometry();
-        QCOMPARE(f.centralWidget()->size(), QSize(457, 292));
-        const std::string ini = w.settings();
-        QVERIFY(ini.find("Height=" + std::to_string(frame.height()) + "\n") != std::string::npos);
-        QVERIFY(ini.find("Width=" + std::to_string(frame.width()) + "\n") != std::string::npos);
-        // The activation begins no second entry, which would be refused.
-        QVERIFY(!w.boxtexts().join('\n').contains("You must complete editing the new card"));
+        QTRY_VERIFY(framed(f));
+        if (!stored.isValid()) {
+            const QRect frame = frameof(f);
+            QCOMPARE(f.centralWidget()->size(), QSize(457, 292));
+            const std::string settings = w.settings();
+            QVERIFY(settings.find("Height=" + std::to_string(frame.height()) + "\n") !=
+                    std::string::npos);
+            QVERIFY(settings.find("Width=" + std::to_string(frame.width()) + "\n") !=
+                    std::string::npos);
+            // The activation begins no second entry, which would be refused.
+            QVERIFY(!w.boxtexts().join('\n').contains("You must complete editing the new card"));
+            return;
+        }
+        QTRY_COMPARE(frameof(f).topLeft(), stored.topLeft());
+        const QRect frame = frameof(f);
+        QCOMPARE(frame.height(), stored.height());
+        const int leastwidth = f.minimumWidth() + frame.width() - f.width();
+        QCOMPARE(frame.width(), std::max(stored.width(), leastwidth));
+        QCOMPARE(w.settings(), ini);  // placing it wrote nothing
+        // The user's first resize stores the frame where it stands.
+        f.resize(f.width(), f.height() + 10);
+        const std::string moved =
+            inifor(stored.top(), stored.left(), frame.height() + 10, frame.width());
+        QTRY_VERIFY(w.settings().starts_with(moved));
     }
 
     // The card window's own windows stand where they are put from their first showing on,
@@ -155,7 +187,7 @@ private slots:
         QTRY_VERIFY(framed(f));
         const auto centred = [](const QWidget& window) {
             const QPoint off =
-                window.frameGeometry().center() - window.screen()->availableGeometry().center();
+                frameof(window).center() - window.screen()->availableGeometry().center();
             return off.manhattanLength() <= 2;
         };
 
@@ -163,8 +195,8 @@ private slots:
         TForm4& search = f.searchwindow();
         QTRY_VERIFY(framed(search));
         letthedesktopsettle();
-        const QRect card = f.frameGeometry();
-        QCOMPARE(search.frameGeometry().topLeft(), QPoint(card.left(), card.bottom() + 1 - 115));
+        const QRect card = frameof(f);
+        QCOMPARE(frameof(search).topLeft(), QPoint(card.left(), card.bottom() + 1 - 115));
         search.close();
 
         QVERIFY(w.menucommand('C', 'L'));  // centred on the screen
@@ -211,9 +243,9 @@ private slots:
             QWidget* box = QApplication::activeModalWidget();
             QTRY_VERIFY(framed(*box));
             letthedesktopsettle();
-            off = box->frameGeometry().center() -
-                  (overawindow ? under.frameGeometry().center()
-                               : box->screen()->availableGeometry().center());
+            off = frameof(*box).center() - (overawindow
+                                                ? frameof(under).center()
+                                                : box->screen()->availableGeometry().center());
             QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
         });
         platform::warningbox(overawindow ? &under : nullptr,
@@ -246,8 +278,8 @@ private slots:
         TForm1& f = w.open();
         QTRY_VERIFY(framed(f));
         const QRect available = f.screen()->availableGeometry();
-        QTRY_VERIFY(available.contains(f.frameGeometry()));
-        const QRect frame = f.frameGeometry();
+        QTRY_VERIFY(available.contains(frameof(f)));
+        const QRect frame = frameof(f);
         QVERIFY2(available.contains(frame), qPrintable(QString("%1,%2 %3x%4")
                                                            .arg(frame.left())
                                                            .arg(frame.top())

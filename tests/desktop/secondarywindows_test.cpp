@@ -114,7 +114,7 @@ private slots:
         TForm4& search = f.searchwindow();
         QTRY_VERIFY(framed(search));
         letthedesktopsettle();
-        OtherProgram other(search.frameGeometry().adjusted(-20, -20, 20, 20));
+        OtherProgram other(frameof(search).adjusted(-20, -20, 20, 20));
         QVERIFY(other.window() != 0);
         QTRY_VERIFY(above(other.window(), idof(f)));
         letthedesktopsettle();
@@ -133,7 +133,7 @@ private slots:
             QVERIFY(w.inmodal<QFontDialog>('M', 'F', [&](QFontDialog& d) {
                 QTRY_VERIFY(framed(d));
                 letthedesktopsettle();
-                frames.push_back(d.frameGeometry());
+                frames.push_back(frameof(d));
                 d.reject();
             }));
             letthedesktopsettle();
@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(frames.size(), 2u);
         QCOMPARE(frames[1], frames[0]);
         // Over the middle of the card window.
-        QVERIFY((frames[0].center() - f.frameGeometry().center()).manhattanLength() <= 2);
+        QVERIFY((frames[0].center() - frameof(f).center()).manhattanLength() <= 2);
     }
 };
 
