@@ -20,6 +20,7 @@
 #include "platform/formactivation.h"
 #include "platform/guardedtabbar.h"
 #include "platform/helpwindow.h"
+#include "platform/menunavigation.h"
 #include "platform/pictures.h"
 #include "platform/warningbox.h"
 #include "windows/Aboutbox.h"
@@ -327,6 +328,7 @@ bool TForm1::stripkey(QKeyEvent* e) {
 
 void TForm1::buildmenus() {
     QMenuBar* bar = menuBar();
+    platform::endmenunavigationonclick(*bar);
     auto menu = [&](const char* name, const char* caption) {
         QMenu* m = bar->addMenu(caption);
         m->setObjectName(name);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -450,6 +451,43 @@ private slots:
         press(Qt::Key_Right);
         QCOMPARE(f.table.curcard, 3);
         QCOMPARE(focusname(), "Memo1");
+    }
+
+    // Alt, a menu opened and closed by Escape: the menu bar is still navigated by the keyboard.
+    // A click anywhere outside it ends that, also where nothing takes the focus, and the letters
+    // typed next go into the card instead of giving commands by access key (C, D: Cards, Delete).
+    void aclickendsmenunavigation_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("the card's margin") << "Panel2";
+        QTest::newRow("the count") << "Label1";
+        QTest::newRow("the card") << "Memo1";
+    }
+
+    void aclickendsmenunavigation() {
+        QFETCH(QString, where);
+        CardWindow w;
+        w.writedeck(threecards);
+        w.writeini(lastcardsettings(2));
+        TForm1& f = w.open();
+        press(Qt::Key_Alt);
+        press(Qt::Key_M);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        if (!QGuiApplication::focusWindow()) f.activateWindow();  // as the desktop does
+        QTRY_VERIFY(QApplication::focusWidget() == f.menuBar());
+        // The card's own clicks land on its viewport.
+        QWidget* target = where == "Memo1" ? f.Memo1->viewport() : f.findChild<QWidget*>(where);
+        QVERIFY(target);
+        const QPoint at = target->mapTo(&f, QPoint(2, 2));
+        QCOMPARE(f.childAt(at), target);
+        QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, at);
+        QCOMPARE(focusname(), "Memo1");
+        for (const Qt::Key key : {Qt::Key_C, Qt::Key_D}) press(key);
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(int(f.table.numcards), 3);
+        QVERIFY2(f.Memo1->cardtext().find("cd") != std::string::npos, f.Memo1->cardtext().c_str());
+        w.boxes();
     }
 
     // The dialer, the list and the about box: Enter presses the button with the focus, and the
