@@ -198,6 +198,9 @@ private slots:
         const QRect card = frameof(f);
         QCOMPARE(frameof(search).topLeft(), QPoint(card.left(), card.bottom() + 1 - 115));
         search.close();
+        // The window manager gives the card window the focus back in its own time; a menu
+        // opened before that would close as the focus moves.
+        QTRY_VERIFY(f.isActiveWindow());
 
         QVERIFY(w.menucommand('C', 'L'));  // centred on the screen
         TForm2& list = f.cardlist();
@@ -205,6 +208,7 @@ private slots:
         letthedesktopsettle();
         QVERIFY(centred(list));
         list.close();
+        QTRY_VERIFY(f.isActiveWindow());
 
         QVERIFY(w.inmodal<TAboutBox1>('H', 'A', [&](TAboutBox1& about) {
             QTRY_VERIFY(framed(about));
