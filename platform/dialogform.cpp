@@ -124,13 +124,12 @@ namespace {
 // The frame round `window`, or before the window manager has framed it, the frame it draws round
 // the program's windows that it has framed.
 QRect framegeometry(QWidget& window) {
-    const QRect frame = outerframe(window);
-    if (frame.size() != window.size()) return frame;
+    if (const QMargins own = framemargins(window); !own.isNull())
+        return window.geometry().marginsAdded(own);
     for (const QWidget* other : QApplication::topLevelWidgets()) {
-        const QRect f = outerframe(*other), c = other->geometry();
-        if (other == &window || !other->isVisible() || f.size() == c.size()) continue;
-        return window.geometry().marginsAdded(QMargins(
-            c.left() - f.left(), c.top() - f.top(), f.right() - c.right(), f.bottom() - c.bottom()));
+        if (other == &window || !other->isVisible()) continue;
+        if (const QMargins drawn = framemargins(*other); !drawn.isNull())
+            return window.geometry().marginsAdded(drawn);
     }
     // None yet (the first box of a start): the window manager is asked.
     return window.geometry().marginsAdded(FrameQuestion().answer(&window).value_or(QMargins()));
