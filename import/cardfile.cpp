@@ -219,38 +219,59 @@ bool readobjectdata(DataCursor& c, bool utf16, CardData& d) {
 // index line, CR LF, CR LF, body, CR LF; the index line is as long as `indexlength` in the
 // card editor. A body too long for a card is cut, never inside a CR LF pair. Its length is the
 // card editor's, which makes each lone CR or LF of the file a line break of two characters: a
-// card cut to fit fits the editor too.
-ImportedCard compose(std::string_view indexline, std::size_t indexlength, std::string_view body) {
+// card cut to fit fits the editor too. Written to `out`, which holds the whole body and the
+// rest; the composed text's length comes back, with whether the body was cut.
+std::size_t compose(std::string_view indexline, std::size_t indexlength, std::string_view body,
+                    char* out, bool& cut) {
     const std::size_t room = deck::maxcardlength - indexlength - 4;
-    // The card is made at its size and its pieces copied in: appending them one by one took
-    // longer than the copies. A body short enough to fit whole is copied in the pass that
-    // measures it, and the card made shorter after where it ends at a NUL or is cut; a longer
-    // one is measured first, so that no card is made far longer than it will be.
+    // A body short enough to fit whole is copied in the pass that measures it, and the card
+    // ends early where the body ends at a NUL or is cut; a longer one is measured first.
     const bool copied = body.size() <= deck::maxcardlength;
     deck::MeasuredText text = copied ? deck::MeasuredText{} : deck::measuretonul(body);
     const auto keptbytes = [&] {
         return text.characters <= room ? text.bytes
                                        : deck::fittingbytes(body.substr(0, text.bytes), room);
     };
-    std::size_t kept = copied ? body.size() : keptbytes();
-    ImportedCard card{std::string(indexline.size() + kept + 6, '\0')};
-    char* out = card.text.data();
     std::memcpy(out, indexline.data(), indexline.size());
     std::memcpy(out + indexline.size(), "\r\n\r\n", 4);
-    out += indexline.size() + 4;  // where the body goes
+    char* const at = out + indexline.size() + 4;  // where the body goes
+    std::size_t kept = 0;
     if (copied) {
-        text = deck::copytonul(body, out);
+        text = deck::copytonul(body, at);
         kept = keptbytes();
     } else {
-        std::memcpy(out, body.data(), kept);
+        kept = keptbytes();
+        std::memcpy(at, body.data(), kept);
     }
-    card.cut = kept < text.bytes;
-    card.text.resize(indexline.size() + kept + 6);  // never longer, so `out` stays where it is
-    std::memcpy(out + kept, "\r\n", 2);
-    return card;
+    cut = kept < text.bytes;
+    std::memcpy(at + kept, "\r\n", 2);
+    return indexline.size() + kept + 6;
 }
 
+// The most a composed card can take before it is cut: a body that is copied whole, or a card.
+std::size_t composedroom(std::string_view indexline, std::string_view body) {
+    return indexline.size() + std::min(body.size(), deck::maxcardlength) + 6;
+}
+
+// Large enough for a hundred cards, small enough to come from the heap again without fresh
+// pages.
+constexpr std::size_t blocksize = std::size_t{64} << 10;
+static_assert(CardfileReader::indexwidth + deck::maxcardlength + 6 <= blocksize);
+
 }  // namespace
+
+char* CardfileReader::Blocks::room(std::size_t n) {
+    if (!block_ || n > blocksize - used_) {
+        block_.reset(new char[blocksize]);
+        used_ = 0;
+    }
+    return block_.get() + used_;
+}
+
+deck::CardText CardfileReader::Blocks::card(const char* at, std::size_t n) {
+    used_ = static_cast<std::size_t>(at - block_.get()) + n;
+    return deck::CardText(block_, std::string_view(at, n));
+}
 
 CardfileReader::CardfileReader(std::unique_ptr<ByteSource> source, Layout layout, int count)
     : source_(std::move(source)), layout_(layout), count_(count) {}
@@ -349,7 +370,9 @@ CardResult CardfileReader::card(int k) {
                               "its data, from byte " + std::to_string(e.offset) +
                                   ", run into the next card's data at byte " +
                                   std::to_string(next)};
-    ImportedCard card = compose(e.indexline, e.indexlength, d.body);
+    char* const out = blocks_.room(composedroom(e.indexline, d.body));
+    ImportedCard card;
+    card.text = blocks_.card(out, compose(e.indexline, e.indexlength, d.body, out, card.cut));
     card.picturedropped = d.picture;
     return card;
 }

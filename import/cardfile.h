@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "deck/cardlength.h"
+#include "deck/cardtable.h"
 #include "import/bytesource.h"
 
 namespace cardimport {
@@ -33,7 +34,8 @@ namespace cardimport {
 enum class Layout { mgc, rrg, dko };
 
 struct ImportedCard {
-    std::string text;             // the composed card text, Windows-1252
+    deck::CardText text;          // the composed card text, Windows-1252, sharing its memory
+                                  // with the cards read before and after it
     bool cut = false;             // it was longer than a card holds and was cut to fit
     bool picturedropped = false;  // the card had a picture or an object, which was left out
     bool replaced = false;        // characters Windows-1252 lacks came in as "?"
@@ -87,6 +89,21 @@ private:
     std::size_t indexsize_ = 0;
     std::vector<std::uint32_t> starts_;  // data offsets that can be a card's, ascending, once
     mutable std::size_t nextstart_ = 0;  // where in starts_ the next card's answer may be
+
+    // The cards are composed one after another into blocks of memory that they share, each
+    // block kept alive by the cards in it: one allocation for many cards instead of one each.
+    class Blocks {
+    public:
+        // Room for n bytes, at most a card's, at the end of the current block or a new one.
+        char* room(std::size_t n);
+        // The n bytes from `at`, the room just given, as a card in its block.
+        deck::CardText card(const char* at, std::size_t n);
+
+    private:
+        std::shared_ptr<char[]> block_;
+        std::size_t used_ = 0;
+    };
+    Blocks blocks_;
 };
 
 }  // namespace cardimport

@@ -215,7 +215,7 @@ TEST(CrashDuringImport, EveryKillLeavesTheDeckBeforeOrAfter) {
             std::make_unique<cardimport::MemorySource>(file));
         auto& reader = std::get<cardimport::CardfileReader>(opened);
         for (int k = 1; k <= reader.count(); ++k)
-            after.insert(std::get<cardimport::ImportedCard>(reader.card(k)).text);
+            after.emplace(std::get<cardimport::ImportedCard>(reader.card(k)).text);
     }
     ASSERT_EQ(after.size(), before.size() + 300);
 

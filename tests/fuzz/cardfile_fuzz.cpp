@@ -59,12 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(!std::get<cardimport::UnreadableCard>(result).reason.empty());
             continue;
         }
-        const std::string& t = card->text;
+        const std::string_view t = card->text;
         check(t.size() >= 6 && t.size() <= cardimport::CardfileReader::maxtext);
         check(t.ends_with("\r\n"));
         const std::size_t blank = t.find("\r\n\r\n");
-        check(blank != std::string::npos);
-        check(t.find('\0') == std::string::npos);
+        check(blank != std::string_view::npos);
+        check(t.find('\0') == std::string_view::npos);
         // Converted cards may hold "?" and bytes of the code page; the others only bytes read.
         for (const char c : t)
             check(c == '\r' || c == '\n' || wide || seen[static_cast<unsigned char>(c)]);

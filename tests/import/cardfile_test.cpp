@@ -59,7 +59,7 @@ private:
 std::string textof(CardfileReader& r, int k) {
     const CardResult c = r.card(k);
     if (const auto* u = std::get_if<UnreadableCard>(&c)) return "unreadable: " + u->reason;
-    return std::get<ImportedCard>(c).text;
+    return std::string(std::get<ImportedCard>(c).text);
 }
 
 ImportedCard cardof(CardfileReader& r, int k) {
@@ -74,7 +74,7 @@ ImportedCard cardof(CardfileReader& r, int k) {
 UnreadableCard unreadable(CardfileReader& r, int k) {
     const CardResult c = r.card(k);
     if (const auto* u = std::get_if<UnreadableCard>(&c)) return *u;
-    ADD_FAILURE() << "card " << k << " was read: " << std::get<ImportedCard>(c).text;
+    ADD_FAILURE() << "card " << k << " was read: " << std::get<ImportedCard>(c).text.view();
     return {};
 }
 
@@ -109,8 +109,36 @@ TEST_F(CardfileTest, ComposesIndexLineBlankLineBodyAndLineEnd) {
     ASSERT_EQ(r.count(), static_cast<int>(cases.size()));
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const ImportedCard c = cardof(r, static_cast<int>(i) + 1);
-        EXPECT_EQ(c.text, cases[i].composed) << "case " << i;
+        EXPECT_EQ(c.text.view(), cases[i].composed) << "case " << i;
         EXPECT_FALSE(c.cut || c.picturedropped) << "case " << i;
+    }
+}
+
+// The cards share the memory they are composed into: each must keep its own bytes, whole, after
+// the cards read after it, the reader and its file have gone. Full cards, cut cards and empty
+// ones, enough to fill that memory many times over.
+TEST_F(CardfileTest, CardsKeepTheirTextsAfterTheReaderHasGone) {
+    std::vector<FileCard> cards;
+    std::vector<std::string> composed;
+    for (int i = 0; i < 900; ++i) {
+        const std::string index = "Card " + std::to_string(i);
+        const std::string body = i % 3 == 0   ? std::string(600, static_cast<char>('a' + i % 26))
+                                 : i % 3 == 1 ? std::string(static_cast<std::size_t>(i % 480), 'x')
+                                              : std::string();
+        const std::size_t room = deck::maxcardlength - index.size() - 4;
+        cards.push_back({index, mgcdata(body)});
+        composed.push_back(index + "\r\n\r\n" + body.substr(0, room) + "\r\n");
+    }
+    std::vector<ImportedCard> read;
+    {
+        CardfileReader r = this->read(cardfile("MGC", cards));
+        for (int k = 1; k <= r.count(); ++k) read.push_back(cardof(r, k));
+    }
+    std::filesystem::remove(dir_ / "cards.crd");
+    ASSERT_EQ(read.size(), composed.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].text.view(), composed[i]) << "card " << i;
+        EXPECT_EQ(read[i].cut, i % 3 == 0) << "card " << i;
     }
 }
 
@@ -136,10 +164,10 @@ TEST_F(CardfileTest, PictureIsSkippedAndTheTextRead) {
                                          {"Plain", mgcdata("no picture")}};
     CardfileReader r = read(cardfile("MGC", cards));
     const ImportedCard map = cardof(r, 1);
-    EXPECT_EQ(map.text, "Map\r\n\r\nsee the map\r\n");
+    EXPECT_EQ(map.text.view(), "Map\r\n\r\nsee the map\r\n");
     EXPECT_TRUE(map.picturedropped);
     const ImportedCard plain = cardof(r, 2);
-    EXPECT_EQ(plain.text, "Plain\r\n\r\nno picture\r\n");
+    EXPECT_EQ(plain.text.view(), "Plain\r\n\r\nno picture\r\n");
     EXPECT_FALSE(plain.picturedropped);
 }
 
@@ -164,12 +192,12 @@ TEST_F(CardfileTest, TooLongATextIsCutToACard) {
     EXPECT_FALSE(exact.cut);
     for (int k : {2, 3}) {
         const ImportedCard c = cardof(r, k);
-        EXPECT_EQ(c.text,
+        EXPECT_EQ(c.text.view(),
                   "Long" + std::to_string(k) + "\r\n\r\n" + std::string(fits, 'a') + "\r\n");
         EXPECT_TRUE(c.cut);
     }
     const ImportedCard split = cardof(r, 4);
-    EXPECT_EQ(split.text, "Long4\r\n\r\n" + std::string(fits - 1, 'b') + "\r\n");
+    EXPECT_EQ(split.text.view(), "Long4\r\n\r\n" + std::string(fits - 1, 'b') + "\r\n");
     EXPECT_TRUE(split.cut);
 }
 
@@ -196,7 +224,7 @@ TEST_F(CardfileTest, CutIsMeasuredAsTheEditorHoldsTheText) {
     };
     for (int k = 1; k <= 3; ++k) {
         const ImportedCard c = cardof(r, k);
-        EXPECT_EQ(c.text, cases[k - 1].text) << "card " << k;
+        EXPECT_EQ(c.text.view(), cases[k - 1].text) << "card " << k;
         EXPECT_EQ(c.cut, cases[k - 1].cut) << "card " << k;
         EXPECT_LE(deck::editorlength(c.text), CardfileReader::maxtext) << "card " << k;
     }
@@ -230,7 +258,7 @@ TEST_F(CardfileTest, ObjectsOfEveryKindArePassedOver) {
     EXPECT_EQ(r.layout(), Layout::rrg);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const ImportedCard c = cardof(r, static_cast<int>(i) + 1);
-        EXPECT_EQ(c.text, "Card" + std::to_string(i) + "\r\n\r\n" + cases[i].what + "\r\n");
+        EXPECT_EQ(c.text.view(), "Card" + std::to_string(i) + "\r\n\r\n" + cases[i].what + "\r\n");
         EXPECT_EQ(c.picturedropped, !cases[i].object.empty()) << cases[i].what;
     }
 }
@@ -259,7 +287,7 @@ TEST_F(CardfileTest, UnicodeCardsBecomeWindows1252) {
     // one "?" for each character the code page lacks, a surrogate pair being one character
     EXPECT_EQ(textof(r, 1), "M\xFCller \x80\r\n\r\nZo\xEB\r\n? ? end\r\n");
     const ImportedCard c = cardof(r, 2);
-    EXPECT_EQ(c.text, "??\r\n\r\ncaf\xE9\r\n");
+    EXPECT_EQ(c.text.view(), "??\r\n\r\ncaf\xE9\r\n");
     EXPECT_TRUE(c.picturedropped);
     EXPECT_EQ(textof(r, 3), std::string(40, '\xC9') + "\r\n\r\n\r\n");
 }
