@@ -42,8 +42,8 @@ std::string bytestr(std::uint64_t n) {
 // card are a few bytes each, and made inline: a call for each took longer than the read.
 class DataCursor {
 public:
-    DataCursor(ByteSource& source, std::uint64_t start, std::uint64_t end)
-        : source_(source), size_(source.size()), start_(start), pos_(start) {
+    DataCursor(ByteSource& source, std::uint64_t size, std::uint64_t start, std::uint64_t end)
+        : source_(source), size_(size), start_(start), pos_(start) {
         held_ = source_.view(start, end - start);
     }
 
@@ -274,7 +274,7 @@ deck::CardText CardfileReader::Blocks::card(const char* at, std::size_t n) {
 }
 
 CardfileReader::CardfileReader(std::unique_ptr<ByteSource> source, Layout layout, int count)
-    : source_(std::move(source)), layout_(layout), count_(count) {}
+    : source_(std::move(source)), size_(source_->size()), layout_(layout), count_(count) {}
 
 std::variant<CardfileReader, std::string> CardfileReader::open(std::unique_ptr<ByteSource> source) {
     const std::uint64_t size = source->size();
@@ -348,19 +348,19 @@ std::uint64_t CardfileReader::nextdata(std::uint32_t offset) const {
         next = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) -
                                         starts_.begin());
     nextstart_ = next + 1;
-    return next == starts_.size() ? source_->size() : starts_[next];
+    return next == starts_.size() ? size_ : starts_[next];
 }
 
 CardResult CardfileReader::card(int k) {
     Entry e;
     if (!entry(k, e)) return UnreadableCard{{}, "the file ends before its index entry"};
-    if (e.offset >= source_->size())
+    if (e.offset >= size_)
         return UnreadableCard{std::string(e.indexline), "its data offset, byte " +
                                                             std::to_string(e.offset) +
                                                             ", lies past the end of the file (" +
-                                                            bytestr(source_->size()) + ")"};
+                                                            bytestr(size_) + ")"};
     const std::uint64_t next = nextdata(e.offset);
-    DataCursor c(*source_, e.offset, next);
+    DataCursor c(*source_, size_, e.offset, next);
     CardData d;
     const bool read =
         layout_ == Layout::mgc ? readmgcdata(c, d) : readobjectdata(c, layout_ == Layout::dko, d);

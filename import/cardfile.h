@@ -80,6 +80,7 @@ private:
     std::uint64_t nextdata(std::uint32_t offset) const;
 
     std::unique_ptr<ByteSource> source_;
+    std::uint64_t size_;  // the source's, asked once: it is asked for every card
     Layout layout_;
     int count_;
     std::size_t entrysize_ = 0;
