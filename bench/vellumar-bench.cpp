@@ -314,6 +314,8 @@ int main(int argc, char** argv) {
     {
         const fs::path vcf = dir / "export.vcf";
         const std::string exported = contacts::exportbytes(table, contacts::ExportType::vcard30);
+        // There to be read back even when the export is not measured.
+        if (!deck::replacefile(vcf, exported).ok) fail("cannot write " + vcf.string());
         measure(
             "export5000",
             [&] {
