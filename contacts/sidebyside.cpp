@@ -1,5 +1,7 @@
 #include "contacts/sidebyside.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -20,9 +22,18 @@ constexpr std::size_t mostthreads = 16;
 // a while, holds up the batch by a small part only, as the others take the rest.
 constexpr std::size_t partsperthread = 4;
 
+// The processors this process may run on: fewer than the machine has when it is held to some
+// of them (taskset, a container's set of processors), where more threads than that would only
+// take turns on them.
+std::size_t processors() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<std::size_t>(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();  // more processors than the set can name
+}
+
 std::size_t threadsmost() {
     static const std::size_t threads =  // asking the system each time takes a system call
-        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, mostthreads);
+        std::clamp<std::size_t>(processors(), 1, mostthreads);
     return threads;
 }
 

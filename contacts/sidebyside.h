@@ -6,8 +6,8 @@
 
 namespace contacts {
 
-// How many parts work on `bytes` bytes is worth splitting into: a few for each core (of up to
-// sixteen), none smaller than 64 kilobytes, and one on a machine of one core.
+// How many parts work on `bytes` bytes is worth splitting into: a few for each core this process
+// may run on (of up to sixteen), none smaller than 64 kilobytes, and one where it has one core.
 std::size_t partsfor(std::size_t bytes);
 
 // Calls work(k) for every k below `parts` (fewer than a million), side by side on threads kept

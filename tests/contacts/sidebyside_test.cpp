@@ -1,8 +1,11 @@
-// Work side by side on kept threads: every part done once, batch after batch, and a part's
-// failure told to the caller only when every part has ended.
+// Work side by side on kept threads: every part done once, batch after batch, a part's failure
+// told to the caller only when every part has ended, and no more threads than the processors the
+// process may run on.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -45,6 +48,32 @@ TEST(SideBySide, AFailureIsThrownWhenEveryPartHasEnded) {
     std::atomic<int> next = 0;
     sidebyside(6, [&](std::size_t) { ++next; });
     EXPECT_EQ(next, 6);
+}
+
+// A process held to some of the machine's processors splits its work for those: for one, it
+// does not split it at all. Each count is asked in a new process, as it is asked once.
+TEST(SideBySide, PartsForTheProcessorsTheProcessMayRunOn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    cpu_set_t mine;
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    struct Case {
+        int processors;
+        std::size_t parts;  // for a file far larger than the least part
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 8}, Case{3, 12}}) {
+        if (CPU_COUNT(&mine) < c.processors) continue;  // not on this machine
+        cpu_set_t held;
+        CPU_ZERO(&held);
+        for (int cpu = 0, taken = 0; taken < c.processors; ++cpu)
+            if (CPU_ISSET(cpu, &mine)) CPU_SET(cpu, &held), ++taken;
+        EXPECT_EXIT(
+            {
+                if (sched_setaffinity(0, sizeof held, &held) != 0) std::_Exit(2);
+                std::_Exit(contacts::partsfor(std::size_t{1} << 30) == c.parts ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "")
+            << c.processors << " processors";
+    }
 }
 
 }  // namespace
