@@ -8,12 +8,6 @@
 
 namespace deck {
 
-CardText::CardText(std::string text) {
-    auto owned = std::make_shared<const std::string>(std::move(text));
-    text_ = *owned;
-    block_ = std::move(owned);
-}
-
 CardTable::CardTable() : cards(maxcards + 1) {}
 
 void CardTable::tellcount() {
@@ -126,7 +120,8 @@ void CardTable::insertall(std::vector<CardText> texts) {
 }
 
 void CardTable::release() {
-    for (int k = 1; k <= numcards; ++k) cards[k] = CardText();
+    if (cards.size() > 1)  // not a table moved from
+        CardText::releaseall(std::span(cards).subspan(1, static_cast<std::size_t>(numcards)));
     numcards = 0;
 }
 

@@ -7,51 +7,24 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+#include "deck/cardtext.h"
 
 namespace deck {
 
 inline constexpr int maxcards = 5000;
 
-// A card's bytes (no NUL inside). The cards of one deck file share the block they were read
-// into; a card made later owns its own copy. Either way the bytes live as long as the card.
-class CardText {
-public:
-    CardText() = default;
-    CardText(std::string text);  // NOLINT: a text is a card
-    // A slice of one contiguous block that `owner` keeps alive.
-    CardText(std::shared_ptr<const void> owner, std::string_view slice)
-        : block_(std::move(owner)), text_(slice) {}
-
-    CardText(const CardText&) = default;
-    CardText& operator=(const CardText&) = default;
-    CardText(CardText&& other) noexcept
-        : block_(std::move(other.block_)), text_(std::exchange(other.text_, {})) {}
-    CardText& operator=(CardText&& other) noexcept {
-        block_ = std::move(other.block_);
-        text_ = std::exchange(other.text_, {});
-        return *this;
-    }
-
-    std::string_view view() const { return text_; }
-    operator std::string_view() const { return text_; }
-    bool empty() const { return text_.empty(); }
-    std::size_t size() const { return text_.size(); }
-    // Whether both are slices of one block, so that the bytes between them are that block's.
-    bool sameblock(const CardText& other) const { return block_ && block_ == other.block_; }
-
-private:
-    std::shared_ptr<const void> block_;
-    std::string_view text_;
-};
-
 class CardTable {
 public:
     CardTable();
+    ~CardTable() { release(); }
+    CardTable(const CardTable&) = default;
+    CardTable& operator=(const CardTable&) = default;
+    CardTable(CardTable&&) = default;
+    CardTable& operator=(CardTable&&) = default;
 
     std::vector<CardText> cards;  // maxcards + 1 slots; slot 0 is the staging slot
     std::int16_t numcards = 0;

@@ -199,6 +199,7 @@ LoadReport loaddeck(CardTable& table, std::shared_ptr<const void> owner, std::st
     table.release();
     std::vector<CardText> texts;
     texts.reserve(std::min<std::size_t>(bytes.size() / 3, maxcards));  // 3 bytes a record at least
+    BlockTexts slices(std::move(owner), maxcards);
     std::size_t pos = 0;
     int record = 0;
     while (pos < bytes.size()) {
@@ -224,7 +225,7 @@ LoadReport loaddeck(CardTable& table, std::shared_ptr<const void> owner, std::st
         std::string_view text = bytes.substr(pos + 2, length);
         text = text.substr(0, text.find('\0'));
         if (texts.size() < static_cast<std::size_t>(maxcards))
-            texts.emplace_back(owner, text);
+            texts.push_back(slices.text(text));
         else
             ++report.leftout;
         pos += 2 + static_cast<std::size_t>(length);
@@ -341,11 +342,12 @@ void packcards(CardTable& table) {
     if (inplace * 2 >= size) return;
     std::unique_ptr<char[]> records(new char[size]);
     char* out = records.get();
-    const std::shared_ptr<const void> block(std::move(records));
+    BlockTexts slices(std::shared_ptr<const void>(std::move(records)),
+                      static_cast<std::size_t>(table.numcards));
     for (int k = 1; k <= table.numcards; ++k) {
         const std::size_t n = table.card(k).size();
         out = writerecord(table.card(k), out);
-        table.cards[k] = CardText(block, std::string_view(out - 1 - n, n));  // before its NUL
+        table.cards[k] = slices.text(std::string_view(out - 1 - n, n));  // before its NUL
     }
 }
 

@@ -257,20 +257,24 @@ std::size_t composedroom(std::string_view indexline, std::string_view body) {
 // pages.
 constexpr std::size_t blocksize = std::size_t{64} << 10;
 static_assert(CardfileReader::indexwidth + deck::maxcardlength + 6 <= blocksize);
+// The most cards a block can hold: a composed card takes 6 bytes at least.
+constexpr std::size_t mostcards = blocksize / 6;
 
 }  // namespace
 
 char* CardfileReader::Blocks::room(std::size_t n) {
-    if (!block_ || n > blocksize - used_) {
-        block_.reset(new char[blocksize]);
+    if (!bytes_ || n > blocksize - used_ || texts_.left() == 0) {
+        std::unique_ptr<char[]> fresh(new char[blocksize]);
+        bytes_ = fresh.get();
+        texts_ = deck::BlockTexts(std::shared_ptr<const void>(std::move(fresh)), mostcards);
         used_ = 0;
     }
-    return block_.get() + used_;
+    return bytes_ + used_;
 }
 
 deck::CardText CardfileReader::Blocks::card(const char* at, std::size_t n) {
-    used_ = static_cast<std::size_t>(at - block_.get()) + n;
-    return deck::CardText(block_, std::string_view(at, n));
+    used_ = static_cast<std::size_t>(at - bytes_) + n;
+    return texts_.text(std::string_view(at, n));
 }
 
 CardfileReader::CardfileReader(std::unique_ptr<ByteSource> source, Layout layout, int count)

@@ -101,7 +101,8 @@ private:
         deck::CardText card(const char* at, std::size_t n);
 
     private:
-        std::shared_ptr<char[]> block_;
+        char* bytes_ = nullptr;  // the current block's, which texts_ holds
+        deck::BlockTexts texts_;
         std::size_t used_ = 0;
     };
     Blocks blocks_;

@@ -206,7 +206,9 @@ TEST(DeckFile, ManyScatteredCardsArePackedAndSaveTheSame) {
 
         deck::packcards(t);
         EXPECT_EQ(contents(t), cards) << c.what;
-        if (t.numcards) EXPECT_EQ(t.card(1).data() != first.data(), c.packed) << c.what;
+        if (t.numcards) {
+            EXPECT_EQ(t.card(1).data() != first.data(), c.packed) << c.what;
+        }
         for (int k = 2; c.packed && k <= t.numcards; ++k)
             EXPECT_TRUE(t.cards[k].sameblock(t.cards[1])) << c.what << ", card " << k;
 
@@ -214,7 +216,9 @@ TEST(DeckFile, ManyScatteredCardsArePackedAndSaveTheSame) {
         for (const std::string& card : cards) expected += record(card);
         t.deckchanged = true;
         ASSERT_TRUE(deck::savecards(t, dir.path()).ok) << c.what;
-        if (t.numcards) EXPECT_EQ(readfile(dir / "vellumar.db"), expected) << c.what;
+        if (t.numcards) {
+            EXPECT_EQ(readfile(dir / "vellumar.db"), expected) << c.what;
+        }
     }
 }
 
