@@ -27,7 +27,8 @@ constexpr std::size_t partsperthread = 4;
 // take turns on them.
 std::size_t processors() {
     cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<std::size_t>(CPU_COUNT(&set));
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<std::size_t>(CPU_COUNT(&set));
     return std::thread::hardware_concurrency();  // more processors than the set can name
 }
 

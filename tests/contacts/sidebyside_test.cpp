@@ -64,8 +64,11 @@ TEST(SideBySide, PartsForTheProcessorsTheProcessMayRunOn) {
         if (CPU_COUNT(&mine) < c.processors) continue;  // not on this machine
         cpu_set_t held;
         CPU_ZERO(&held);
-        for (int cpu = 0, taken = 0; taken < c.processors; ++cpu)
-            if (CPU_ISSET(cpu, &mine)) CPU_SET(cpu, &held), ++taken;
+        for (int cpu = 0, taken = 0; taken < c.processors; ++cpu) {
+            if (!CPU_ISSET(cpu, &mine)) continue;
+            CPU_SET(cpu, &held);
+            ++taken;
+        }
         EXPECT_EXIT(
             {
                 if (sched_setaffinity(0, sizeof held, &held) != 0) std::_Exit(2);
