@@ -62,6 +62,18 @@ void addrest(deck::CardTable& table, int from, int offered,
     table.deckchanged = true;
 }
 
+// The entries offered: every one where the deck has room for them all; otherwise as many as
+// hold the cards it has room for, since an entry that cannot be read takes no room.
+int offeredentries(int count, int room, const std::function<cardimport::CardResult(int)>& card) {
+    if (count <= room) return count;
+    if (room <= 0) return 0;
+    int readable = 0;
+    for (int k = 1; k <= count; ++k)
+        if (std::holds_alternative<cardimport::ImportedCard>(card(k)) && ++readable == room)
+            return k;
+    return count;
+}
+
 }  // namespace
 
 void offerforreview(QWidget* parent, deck::CardTable& table, TForm7& review,
@@ -73,7 +85,7 @@ void offerforreview(QWidget* parent, deck::CardTable& table, TForm7& review,
     // "the first card", "the first 3 cards"
     auto some = [&](int n) { return n == 1 ? words.one : items(n); };
     const int room = deck::maxcards - table.numcards;
-    const int offered = std::min(count, room);
+    const int offered = offeredentries(count, room, card);
     if (offered < count) {
         warningbox(parent,
                    room == 0
@@ -84,7 +96,7 @@ void offerforreview(QWidget* parent, deck::CardTable& table, TForm7& review,
                                  "more. Only the first %5 will be offered; the last %6 %7 "
                                  "left out.")
                              .arg(words.filekind, words.file, items(count), cards(room), some(room),
-                                  some(count - room), count - room == 1 ? "is" : "are"),
+                                  some(count - offered), count - offered == 1 ? "is" : "are"),
                    Buttons::ok, 0);
     }
     Offered o;

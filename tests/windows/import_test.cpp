@@ -247,6 +247,61 @@ private slots:
         QCOMPARE(f.table.numcards, deck::maxcards);
     }
 
+    // A card that cannot be read takes no room: the room goes to the readable cards after it.
+    void unreadablecardstakenoroom() {
+        CardWindow w;
+        w.writedeck(deckwithroomfor(2));
+        TForm1& f = w.open();
+        const std::vector<FileCard> five = {{"New1", mgcdata("x")},
+                                            {"Bad", mgcdata("y"), 100000},
+                                            {"New3", mgcdata("z")},
+                                            {"New4", mgcdata("v")},
+                                            {"New5", mgcdata("w")}};
+        const std::string bytes = cardfile("MGC", five);
+        writefile(w.dir() / "gap.crd", bytes);
+        ModalScript s;
+        Seen seen;
+        filename(s, "gap.crd");
+        review(s, w, Close::add, &seen);
+        review(s, w, Close::add, &seen);
+        QVERIFY(runimport(w, s));
+        QCOMPARE(seen.notes, QStringList({"Card 1 of 3.", "Card 3 of 3."}));
+        QCOMPARE(w.boxtexts(),
+                 QStringList({"The card file gap.crd holds 5 cards, but the deck has room for "
+                              "only 2 cards more. Only the first 2 cards will be offered; the "
+                              "last 2 cards are left out.",
+                              QString("One card in the card file gap.crd could not be read and "
+                                      "was not imported: card 2, \"Bad\": its data offset, byte "
+                                      "100000, lies past the end of the file (%1 bytes).")
+                                  .arg(bytes.size())}));
+        QCOMPARE(f.table.numcards, deck::maxcards);
+        const std::vector<std::string> cards = deckcards(f);
+        for (const char* added : {"New1", "New3"})
+            QVERIFY(std::any_of(cards.begin(), cards.end(), [&](const std::string& c) {
+                return c.starts_with(std::string(added) + "\r\n");
+            }));
+    }
+
+    // With room for one, the readable card after an unreadable first one is offered, and nothing
+    // is said to be left out.
+    void readablecardafteranunreadableonefillstheroom() {
+        CardWindow w;
+        w.writedeck(deckwithroomfor(1));
+        TForm1& f = w.open();
+        writefile(w.dir() / "late.crd",
+                  cardfile("MGC", {{"Bad", mgcdata("y"), 100000}, {"Good", mgcdata("z")}}));
+        ModalScript s;
+        Seen seen;
+        filename(s, "late.crd");
+        review(s, w, Close::add, &seen);
+        QVERIFY(runimport(w, s));
+        QCOMPARE(seen.notes, QStringList({"Card 2 of 2."}));
+        const QStringList told = w.boxtexts();
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told[0].startsWith("One card in the card file late.crd could not be read"));
+        QCOMPARE(f.table.numcards, deck::maxcards);
+    }
+
     void filesthatcannotbeimported() {
         CardWindow w;
         w.writedeck({card("Baker")});
