@@ -313,9 +313,15 @@ std::string indexline(const Contact& c) {
         if (!rest.empty()) line += ", " + rest;
         return line;
     }
-    for (const std::string* s : {&c.fn, &c.org}) {
-        if (!s->empty()) return *s;
+    if (!c.fn.empty()) return c.fn;
+    // A name without a family name, as many address books keep for "Mom" or a shop.
+    for (const auto& parts : {std::array{&c.given, &c.additional}, {&c.prefix, &c.suffix}}) {
+        std::string name;
+        for (const std::string* part : parts)
+            if (!part->empty()) name += (name.empty() ? "" : " ") + *part;
+        if (!name.empty()) return name;
     }
+    if (!c.org.empty()) return c.org;
     if (!c.emails.empty()) return c.emails.front().value;
     if (!c.phones.empty()) return c.phones.front().value;
     if (!c.urls.empty()) return c.urls.front();

@@ -201,6 +201,16 @@ TEST(ContactToCard, IndexLineAndLines) {
     email.emails = {{"bob@example.com", home, ""}};
     Contact phone;
     phone.phones = {{"555-0199", 0, ""}};
+    Contact given;  // a first name only, as many address books keep for "Mom"
+    given.given = "Mom";
+    given.phones = {{"0170 111", cell, ""}};
+    Contact givenandorg;
+    givenandorg.given = "Pat";
+    givenandorg.additional = "Q.";
+    givenandorg.org = "Pizza Place";
+    Contact prefix;
+    prefix.prefix = "Dr.";
+    prefix.suffix = "PhD";
     Contact noteonly;
     noteonly.note = "Met at the fair\nsecond line";
     Contact european;
@@ -227,6 +237,9 @@ TEST(ContactToCard, IndexLineAndLines) {
         {"an organisation alone", org, "Acme Plumbing\r\n"},
         {"an e-mail address alone", email, "bob@example.com\r\n"},
         {"a number alone", phone, "555-0199\r\n"},
+        {"a given name alone", given, "Mom\r\nCell\t0170 111\r\n"},
+        {"given names before the organisation", givenandorg, "Pat Q.\r\nPizza Place\r\n"},
+        {"a title of address alone", prefix, "Dr. PhD\r\n"},
         {"a note alone", noteonly, "Met at the fair\r\nsecond line\r\n"},
         {"a postal code before the city", european,
          "J\xfcrgen\r\nHauptstra\xdf" "e 1\r\n10115 Berlin\r\n"},
