@@ -235,11 +235,22 @@ int query(const std::string& text, std::ostream& out, std::ostream& err) {
     bool damaged = false;
     if (!readdeck(table, false, err, damaged)) return 1;
     const std::vector<contacts::QueryAddress> found = contacts::queryaddresses(table, text);
-    // The first line is for the mail program to show; tabs inside a field would end it.
+    // The first line is for the mail program to show; tabs inside a field would end it. No
+    // control character reaches the terminal or the mail program: a deck's cards may hold any.
     auto field = [](std::string s) {
-        for (char& c : s)
-            if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-        return s;
+        std::string shown;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            const bool c1 = c == 0xC2 && i + 1 < s.size() &&  // U+0080 to U+009F in UTF-8
+                            (static_cast<unsigned char>(s[i + 1]) & 0xE0) == 0x80;
+            if (c < 0x20 || c == 0x7F || c1) {
+                shown += ' ';
+                i += c1 ? 1 : 0;
+            } else {
+                shown += s[i];
+            }
+        }
+        return shown;
     };
     if (found.empty()) {
         out << "Vellumar: no e-mail address on a card that holds \"" << field(text) << "\"\n";

@@ -328,8 +328,14 @@ std::string indexline(const Contact& c) {
     return {};
 }
 
+// A control character that is neither a tab nor a line break, which a card cannot hold.
+bool controlcharacter(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u < 0x20 && c != '\t' && c != '\r' && c != '\n') || u == 0x7F;
+}
+
 // UTF-8 lines as card bytes: every line break CR LF, every other control character but a tab
-// a "?", which a card cannot hold.
+// a "?".
 std::string cardbytes(std::string_view lines, bool& replaced) {
     std::string clean;
     clean.reserve(lines.size() + lines.size() / 16);
@@ -340,7 +346,7 @@ std::string cardbytes(std::string_view lines, bool& replaced) {
         } else if (c == '\r') {
             clean += "\r\n";
             if (i + 1 < lines.size() && lines[i + 1] == '\n') ++i;
-        } else if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F) {
+        } else if (controlcharacter(c)) {
             clean += '?';
             replaced = true;
         } else {
@@ -385,6 +391,13 @@ std::optional<ComposedCard> cardtakenfrom(Contact& c) {
     card.picture = c.picture;
     if (c.card) {
         card.text = std::move(*c.card);
+        // The card's own line ends are kept; any other control character but a tab, which a
+        // card cannot hold, becomes a "?" as it does in the rest of a contact.
+        for (char& ch : card.text) {
+            if (!controlcharacter(ch)) continue;
+            ch = '?';
+            card.replaced = true;
+        }
         card.cut = cuttofit(card.text);
         return card;
     }

@@ -41,6 +41,18 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
+// The words before an address on its line, without the punctuation between them and it or an
+// item before them: "mail" of "555-1234, mail jane@example.com", "work" of "(work)".
+std::string_view labelwords(std::string_view s) {
+    const auto word = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x80 || (u >= '0' && u <= '9') || ((u | 0x20) >= 'a' && (u | 0x20) <= 'z');
+    };
+    while (!s.empty() && !word(s.front())) s.remove_prefix(1);
+    while (!s.empty() && !word(s.back())) s.remove_suffix(1);
+    return s;
+}
+
 }  // namespace
 
 std::vector<QueryAddress> queryaddresses(const deck::CardTable& table, std::string_view text) {
@@ -57,7 +69,7 @@ std::vector<QueryAddress> queryaddresses(const deck::CardTable& table, std::stri
             for (const CardItem& item : itemsonline(lines[l]))
                 if (item.what == CardItem::email)
                     found.push_back({utf8of1252(item.text), name,
-                                     l == 0 ? std::string() : utf8of1252(item.label)});
+                                     l == 0 ? std::string() : utf8of1252(labelwords(item.label))});
     }
     return found;
 }

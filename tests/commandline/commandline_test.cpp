@@ -144,7 +144,11 @@ TEST_F(CommandLineTest, ImportFillsTheDeckAndTellsWhatIsLeftOut) {
 
 TEST_F(CommandLineTest, QueryPrintsAddressesAsMailProgramsReadThem) {
     writedeck({"Baker, Ann\r\nWork: ann@corp.example\r\nHome\tann@home.example\r\n",
-               "\xc9mile Zola\r\nemile@example.fr\r\n", "Cole\r\nno address\r\n"});
+               "\xc9mile Zola\r\nemile@example.fr\r\n", "Cole\r\nno address\r\n",
+               // control characters, as a deck written elsewhere may hold: none is printed
+               "Dee\x1b]0;title\x07\x81\r\nPrivate\x1b[2J\tdee@example.com\r\n",
+               "Fay\r\nTel 555-1234, mail fay@example.com; (work) fay@work.example\r\n"
+               "\"Fay D.\" <fay@home.example>\r\n"});
     struct Case {
         const char* text;
         int status;
@@ -157,6 +161,11 @@ TEST_F(CommandLineTest, QueryPrintsAddressesAsMailProgramsReadThem) {
         {"\xc3\xa9mile", 0,  // "émile" finds "Émile"
          "Vellumar: 1 address for \"\xc3\xa9mile\"\nemile@example.fr\t\xc3\x89mile Zola\t\n"},
         {"cole", 1, "Vellumar: no e-mail address on a card that holds \"cole\"\n"},
+        {"dee", 0, "Vellumar: 1 address for \"dee\"\ndee@example.com\tDee ]0;title  \tPrivate [2J\n"},
+        {"\x1b[2J", 0, "Vellumar: 1 address for \" [2J\"\ndee@example.com\tDee ]0;title  \tPrivate [2J\n"},
+        {"fay", 0,  // the words before each address, without the punctuation around them
+         "Vellumar: 3 addresses for \"fay\"\nfay@example.com\tFay\tmail\n"
+         "fay@work.example\tFay\twork\nfay@home.example\tFay\tFay D\n"},
         {"\xe2\x98\xba", 1, "Vellumar: no e-mail address on a card that holds \"\xe2\x98\xba\"\n"},
     };
     const auto before = std::filesystem::last_write_time(dir_ / "vellumar.db");

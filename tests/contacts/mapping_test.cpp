@@ -269,6 +269,18 @@ TEST(ContactToCard, WhatACardCannotHoldIsTold) {
     EXPECT_TRUE(card->replaced);
     EXPECT_TRUE(card->picture);
 
+    // A card carried whole keeps its own line ends, but no control character either.
+    Contact carried;
+    carried.card = "Dee\x1b]0;x\x07\r\nlone\nend\x7f\tok\r\n";
+    card = cardofcontact(carried);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->text, "Dee?]0;x?\r\nlone\nend?\tok\r\n");
+    EXPECT_TRUE(card->replaced);
+    carried.card = "Dee\r\nlone\n\tok\r\n";
+    card = cardofcontact(carried);
+    ASSERT_TRUE(card);
+    EXPECT_FALSE(card->replaced);
+
     // Cut to the 495 characters of the editor, never between CR and LF, ending in CR LF.
     for (std::size_t pad : {0, 1}) {
         Contact longone;
