@@ -45,9 +45,26 @@ Command commandof(std::string_view arg) {
     return Command::none;
 }
 
-// "--export FILE" or "--export=FILE".
+// The toolkit's own options, for the window, which it takes with one dash or two ("-style" or
+// "--style", with "=" or not).
+bool toolkitoption(std::string_view name) {
+    static const std::unordered_set<std::string_view> names = {
+        "style",   "stylesheet", "widgetcount", "reverse",  "qmljsdebugger", "platform",
+        "platformpluginpath",    "platformtheme",         "plugin",   "qwindowgeometry",
+        "qwindowicon",           "qwindowtitle",          "session",  "display",
+        "geometry", "dialogs",   "fontengine",  "name",     "title",    "visual",
+        "ncols",    "cmap",      "im",          "inputstyle", "nograb", "dograb",
+        "sync",     "fn",        "font",        "bg",       "background", "fg",
+        "foreground", "btn",     "button"};
+    if (name.starts_with("--")) name.remove_prefix(1);
+    return name.starts_with("-") && names.contains(name.substr(1));
+}
+
+// The command asked for and its file or text, as "--export FILE" or "--export=FILE".
 Arguments parse(int argc, char** argv) {
     Arguments a;
+    std::string_view other;     // the first argument that is not ours
+    std::string_view misspelt;  // the first that looks like an option but is no one's
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         std::string_view name = arg.substr(0, arg.find('='));
@@ -63,7 +80,11 @@ Arguments parse(int argc, char** argv) {
             continue;
         }
         const Command c = commandof(name);
-        if (c == Command::none) continue;  // the toolkit's own options, for the window
+        if (c == Command::none) {  // the toolkit's, for the window, or a mistake
+            if (other.empty()) other = arg;
+            if (misspelt.empty() && name.starts_with("--") && !toolkitoption(name)) misspelt = arg;
+            continue;
+        }
         if (a.command != Command::none) {
             a.problem = "give one command at a time";
             return a;
@@ -82,8 +103,13 @@ Arguments parse(int argc, char** argv) {
         if (a.value.empty()) a.problem = std::string(name) + " needs " +
                                          (c == Command::query ? "a text" : "a file name");
     }
-    if (!a.format.empty() && a.command != Command::exportcards && a.problem.empty())
+    if (!a.problem.empty()) return a;
+    if (!a.format.empty() && a.command != Command::exportcards)
         a.problem = "--format goes with --export";
+    else if (a.command != Command::none && !other.empty())
+        a.problem = "unknown argument " + std::string(other);
+    else if (a.command == Command::none && !misspelt.empty())
+        a.problem = "unknown option " + std::string(misspelt);
     return a;
 }
 

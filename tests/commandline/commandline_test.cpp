@@ -211,6 +211,10 @@ TEST_F(CommandLineTest, FailuresAreToldAndNothingIsWritten) {
         {{"--import"}, 2, "vellumar: --import needs a file name"},
         {{"--query="}, 2, "vellumar: --query needs a text"},
         {{"--import", "a.vcf", "--export", "b.vcf"}, 2, "vellumar: give one command at a time"},
+        {{"--export", "x.vcf", "--bogus"}, 2, "vellumar: unknown argument --bogus"},
+        {{"--import", "a.vcf", "extra"}, 2, "vellumar: unknown argument extra"},
+        {{"--exprot", "x.vcf"}, 2, "vellumar: unknown option --exprot"},
+        {{"--style=fusion", "--exprot"}, 2, "vellumar: unknown option --exprot"},
     };
     const std::string before = deck();
     for (const Case& c : cases) {
@@ -256,10 +260,15 @@ TEST_F(CommandLineTest, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--query TEXT"), std::string::npos);
     EXPECT_EQ(run({"--version"}).out, "Vellumar v 2.0\n");
-    // Anything else is for the card window, the toolkit's own options too.
-    std::string args[] = {"vellumar", "-platform", "offscreen"};
-    char* argv[] = {args[0].data(), args[1].data(), args[2].data()};
-    EXPECT_FALSE(commandline::wanted(3, argv));
+    // The toolkit's own options, with one dash or two, are for the card window.
+    for (std::vector<std::string> args : {std::vector<std::string>{"vellumar"},
+                                          {"vellumar", "-platform", "offscreen"},
+                                          {"vellumar", "--platform", "offscreen", "-reverse"},
+                                          {"vellumar", "--style=fusion", "-anything"}}) {
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        EXPECT_FALSE(commandline::wanted(static_cast<int>(argv.size()), argv.data())) << args.back();
+    }
 }
 
 }  // namespace
