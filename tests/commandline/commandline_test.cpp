@@ -161,8 +161,10 @@ TEST_F(CommandLineTest, QueryPrintsAddressesAsMailProgramsReadThem) {
         {"\xc3\xa9mile", 0,  // "émile" finds "Émile"
          "Vellumar: 1 address for \"\xc3\xa9mile\"\nemile@example.fr\t\xc3\x89mile Zola\t\n"},
         {"cole", 1, "Vellumar: no e-mail address on a card that holds \"cole\"\n"},
-        {"dee", 0, "Vellumar: 1 address for \"dee\"\ndee@example.com\tDee ]0;title  \tPrivate [2J\n"},
-        {"\x1b[2J", 0, "Vellumar: 1 address for \" [2J\"\ndee@example.com\tDee ]0;title  \tPrivate [2J\n"},
+        {"dee", 0,
+         "Vellumar: 1 address for \"dee\"\ndee@example.com\tDee ]0;title  \tPrivate [2J\n"},
+        {"\x1b[2J", 0,
+         "Vellumar: 1 address for \" [2J\"\ndee@example.com\tDee ]0;title  \tPrivate [2J\n"},
         {"fay", 0,  // the words before each address, without the punctuation around them
          "Vellumar: 3 addresses for \"fay\"\nfay@example.com\tFay\tmail\n"
          "fay@work.example\tFay\twork\nfay@home.example\tFay\tFay D\n"},
@@ -267,7 +269,8 @@ TEST_F(CommandLineTest, HelpAndVersion) {
                                           {"vellumar", "--style=fusion", "-anything"}}) {
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
-        EXPECT_FALSE(commandline::wanted(static_cast<int>(argv.size()), argv.data())) << args.back();
+        EXPECT_FALSE(commandline::wanted(static_cast<int>(argv.size()), argv.data()))
+            << args.back();
     }
 }
 
