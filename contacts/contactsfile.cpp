@@ -84,17 +84,15 @@ FileBytes readcontactsfile(const std::string& name) {
 std::variant<std::vector<ImportResult>, std::string> importcards(std::string_view file,
                                                                  std::string_view name) {
     if (looksvcard(file) || isvcardname(name)) return vcardcards(file);
-    auto csv = readcsv(file);
-    if (auto* refused = std::get_if<std::string>(&csv)) {
+    // Each row becomes its card as it is read: a contact takes many times the room of a row.
+    std::vector<ImportResult> cards;
+    if (std::optional<std::string> refused =
+            readcsv(file, [&](ContactResult&& r) { cards.push_back(importresult(std::move(r))); })) {
         // A vCard file behind some lines of something else.
         auto vcards = vcardcards(file);
         if (std::holds_alternative<std::vector<ImportResult>>(vcards)) return vcards;
         return std::move(*refused);
     }
-    std::vector<ImportResult> cards;
-    cards.reserve(std::get<std::vector<ContactResult>>(csv).size());
-    for (ContactResult& r : std::get<std::vector<ContactResult>>(csv))
-        cards.push_back(importresult(std::move(r)));
     return cards;
 }
 

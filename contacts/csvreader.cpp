@@ -476,25 +476,24 @@ void settlecard(Contact& c) {
 
 }  // namespace
 
-std::variant<std::vector<ContactResult>, std::string> readcsv(std::string_view file) {
+std::optional<std::string> readcsv(std::string_view file,
+                                   const std::function<void(ContactResult&&)>& each) {
     const std::string text = filetext(file);
-    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return std::string("it is empty");
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return "it is empty";
     Records records(text, delimiterof(text));
     Record header;
     records.next(header);
     const std::vector<Column> columns = columnsof(header.fields);
     if (std::all_of(columns.begin(), columns.end(),
                     [](const Column& c) { return c.role == Role::none; }))
-        return std::string(
-            "it is no contacts list: its first line names no column that an address book has "
-            "(such as \"First Name\", \"Phone\" or \"E-mail Address\")");
-    std::vector<ContactResult> results;
+        return "it is no contacts list: its first line names no column that an address book has "
+               "(such as \"First Name\", \"Phone\" or \"E-mail Address\")";
     int row = 1;
     for (Record r; records.next(r);) {
         ++row;
         std::optional<Contact> c = contactofrow(columns, r);
         if (r.unclosed) {
-            results.push_back(BrokenContact{
+            each(BrokenContact{
                 c ? (c->fn.empty() ? c->family : c->fn) : std::string(),
                 "row " + std::to_string(row) + ", from line " + std::to_string(r.line) +
                     ", has a quoted field that is not closed before the end of the file"});
@@ -502,9 +501,9 @@ std::variant<std::vector<ContactResult>, std::string> readcsv(std::string_view f
         }
         if (!c) continue;
         settlecard(*c);
-        results.emplace_back(std::move(*c));
+        each(std::move(*c));
     }
-    return results;
+    return std::nullopt;
 }
 
 }  // namespace contacts

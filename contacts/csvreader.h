@@ -6,17 +6,20 @@
 // "Phone 1 - Type" and "Phone 1 - Value", ...), and other columns are passed over.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
-#include <vector>
 
 #include "contacts/contact.h"
 
 namespace contacts {
 
-// Every row's contact in the file's order (rows with nothing in a known column left out), or
-// why the file is no contacts list. A row that cannot be read is given as broken.
-std::variant<std::vector<ContactResult>, std::string> readcsv(std::string_view file);
+// Gives `each` every row's contact in the file's order (rows with nothing in a known column left
+// out), one at a time, so that a file of many rows is never held as contacts all at once; or
+// says why the file is no contacts list, before giving any. A row that cannot be read is given
+// as broken.
+std::optional<std::string> readcsv(std::string_view file,
+                                   const std::function<void(ContactResult&&)>& each);
 
 }  // namespace contacts
