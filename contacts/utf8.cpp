@@ -1,6 +1,9 @@
 #include "contacts/utf8.h"
 
+#include <iconv.h>
+
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -119,6 +122,36 @@ bool samecharset(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Bytes in another character set, such as ISO-8859-2 or KOI8-R, as UTF-8 by the system's
+// converters; a byte that is no character of the set becomes a "?". None when the system knows
+// no such set.
+std::optional<std::string> convertedtoutf8(std::string_view bytes, std::string_view charset) {
+    const std::string name(charset);
+    const iconv_t cd = iconv_open("UTF-8", name.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string out;
+    char buffer[1024];
+    char* in = const_cast<char*>(bytes.data());  // iconv does not write through it
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        char* to = buffer;
+        std::size_t room = sizeof buffer;
+        const std::size_t done = iconv(cd, &in, &left, &to, &room);
+        out.append(buffer, static_cast<std::size_t>(to - buffer));
+        if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {  // EILSEQ or EINVAL
+            out += '?';
+            ++in;
+            --left;
+        }
+    }
+    char* to = buffer;  // a set with shifts ends in its first state
+    std::size_t room = sizeof buffer;
+    iconv(cd, nullptr, nullptr, &to, &room);
+    out.append(buffer, static_cast<std::size_t>(to - buffer));
+    iconv_close(cd);
+    return out;
+}
+
 }  // namespace
 
 bool isutf8(std::string_view bytes) {
@@ -211,6 +244,8 @@ std::string textincharset(std::string_view bytes, std::string_view charset) {
     // Latin-1 is read as its superset, as every program that writes it means it.
     for (const char* western : {"WINDOWS-1252", "CP1252", "ISO-8859-1", "ISO8859-1", "LATIN1"})
         if (samecharset(charset, western)) return utf8of1252(bytes);
+    if (!charset.empty() && !samecharset(charset, "UTF-8"))
+        if (std::optional<std::string> text = convertedtoutf8(bytes, charset)) return *text;
     return isutf8(bytes) ? std::string(bytes) : utf8of1252(bytes);
 }
 
