@@ -187,6 +187,8 @@ int importcards(const std::string& file, std::ostream& out, std::ostream& err) {
         return 1;
     }
     if (lock.state() == deck::DeckLock::State::held) deck::removeleftovers();
+    if (const std::string warning = lock.warning(); !warning.empty())
+        err << "vellumar: " << warning << "\n";
     const contacts::FileBytes bytes = contacts::readcontactsfile(file);
     if (!bytes.ok) {
         err << "vellumar: " << file << " cannot be read: " << bytes.reason << "\n";

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "deck/deckfile.h"
 #include "deck/files.h"
@@ -43,10 +44,12 @@ std::vector<std::filesystem::path> DeckLock::directories() const {
 
 // The directory itself carries the lock: no lock file to leave behind, and a directory the user
 // may not write to can still be locked.
-DeckLock::State DeckLock::lock(const std::filesystem::path& dir, Locked& into) {
+DeckLock::State DeckLock::lock(const std::filesystem::path& dir, Locked& into,
+                               std::string& why) {
     const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0) {
+        why = "the folder " + dir.string() + " cannot be opened: " + std::strerror(errno);
         if (fd >= 0) close(fd);
         return State::unsupported;
     }
@@ -56,6 +59,7 @@ DeckLock::State DeckLock::lock(const std::filesystem::path& dir, Locked& into) {
     } while (result != 0 && errno == EINTR);
     if (result != 0) {
         const State state = errno == EWOULDBLOCK ? State::inuse : State::unsupported;
+        why = "the folder " + dir.string() + " cannot be locked: " + std::strerror(errno);
         close(fd);
         return state;
     }
@@ -63,9 +67,17 @@ DeckLock::State DeckLock::lock(const std::filesystem::path& dir, Locked& into) {
     return State::held;
 }
 
+std::string DeckLock::warning() const {
+    if (state_ != State::unsupported) return {};
+    return "The deck cannot be locked: " + reason_ +
+           ". Nothing keeps another Vellumar from having this deck open at the same time, and "
+           "the two would save over each other's changes.";
+}
+
 DeckLock::State DeckLock::renew() {
     std::vector<Locked> kept, fresh;
     State state = State::unsupported;
+    std::string why;
     bool first = true;
     for (const std::filesystem::path& dir : directories()) {
         struct stat st {};
@@ -78,7 +90,7 @@ DeckLock::State DeckLock::renew() {
         if (same != locked_.end()) {
             kept.push_back(*same);
             locked_.erase(same);
-        } else if (Locked l; (got = lock(dir, l)) == State::held) {
+        } else if (Locked l; (got = lock(dir, l, why)) == State::held) {
             fresh.push_back(l);
         } else if (got == State::inuse) {
             // Another program has the deck there now: everything stays as it was.
@@ -86,7 +98,10 @@ DeckLock::State DeckLock::renew() {
             for (Locked& f : fresh) close(f.fd);
             return State::inuse;
         }
-        if (first) state = got;
+        if (first) {
+            state = got;
+            reason_ = got == State::held ? std::string() : why;
+        }
         first = false;
     }
     release();  // what is no longer where the deck is written

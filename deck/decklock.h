@@ -26,6 +26,9 @@ public:
     DeckLock& operator=(const DeckLock&) = delete;
 
     State state() const { return state_; }
+    // What the user is told when the deck's directory could not be locked (unsupported),
+    // with why; empty otherwise.
+    std::string warning() const;
 
     // Before a save: the directories the deck is written to are found by their paths again. One
     // that was removed and made anew (or a link that now leads elsewhere) is locked afresh.
@@ -40,12 +43,13 @@ private:
         ino_t inode = 0;
     };
     std::vector<std::filesystem::path> directories() const;
-    State lock(const std::filesystem::path& dir, Locked& into);
+    State lock(const std::filesystem::path& dir, Locked& into, std::string& why);
     void release();
 
     std::filesystem::path dir_;
     std::vector<Locked> locked_;
     State state_ = State::unsupported;
+    std::string reason_;
 };
 
 }  // namespace deck

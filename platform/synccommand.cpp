@@ -101,6 +101,8 @@ int synccommand(int argc, char** argv, std::istream& in, std::ostream& out, std:
         return 1;
     }
     if (lock.state() == deck::DeckLock::State::held) deck::removeleftovers();
+    if (const std::string warning = lock.warning(); !warning.empty())
+        err << "vellumar: " << warning << "\n";
 
     deck::CardTable table;
     const deck::LoadReport loaded = deck::loadcards(table);

@@ -117,6 +117,8 @@ bool TForm1::takedeck() {
                    Buttons::ok, 0);
         return false;
     }
+    if (const std::string warning = decklock_->warning(); !warning.empty())
+        warningbox(nullptr, QString::fromStdString(warning), Buttons::ok, 0);
     const deck::LoadReport& loaded = read.loaded;
     if (!loaded.present && !loaded.missing) {
         warningbox(nullptr,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 
 #include "deck/deckfile.h"
 #include "tests/support/scratchdir.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -80,6 +82,29 @@ TEST(DeckLock, ADirectoryMadeAgainIsLockedAgain) {
     other.reset();
     EXPECT_EQ(lock.renew(), DeckLock::State::held);
     EXPECT_EQ(DeckLock(dir).state(), DeckLock::State::inuse);
+}
+
+// A directory that cannot be locked (here one its user may enter and write to but not read) is
+// told, with why: nothing would keep a second program out of the deck.
+TEST(DeckLock, ADirectoryThatCannotBeLockedIsTold) {
+    ScratchDir top;
+    const fs::path dir = top / "cards";
+    fs::create_directory(dir);
+    EXPECT_EQ(DeckLock(dir).warning(), "");
+    testsupport::giveaway(top.path());
+    chmod(dir.c_str(), 0333);
+    const int status = testsupport::unprivileged([&] {
+        const DeckLock lock(dir);
+        if (lock.state() != DeckLock::State::unsupported) return 1;
+        return lock.warning() == "The deck cannot be locked: the folder " + dir.string() +
+                                     " cannot be opened: Permission denied. Nothing keeps "
+                                     "another Vellumar from having this deck open at the same "
+                                     "time, and the two would save over each other's changes."
+                   ? 0
+                   : 2;
+    });
+    chmod(dir.c_str(), 0700);
+    EXPECT_EQ(status, 0);
 }
 
 // A holder killed outright leaves nothing that blocks the next one.
