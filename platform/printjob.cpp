@@ -1,10 +1,14 @@
 #include "platform/printjob.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QPrinter>
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 
 #include "deck/deckfile.h"
 #include "deck/ownfiles.h"
@@ -27,6 +31,34 @@ bool wholepdf(const QString& name) {
     if (!file.open(QIODevice::ReadOnly) || file.size() < 16) return false;
     file.seek(std::max<qint64>(0, file.size() - 64));
     return file.readAll().contains("%%EOF");
+}
+
+// The printout written to a device or a named pipe; why not, when it could not be. A pipe
+// that no program reads from is told at once, instead of waiting for one.
+std::optional<QString> writeout(const QString& printout, const std::filesystem::path& device) {
+    QFile in(printout);
+    if (!in.open(QIODevice::ReadOnly)) return in.errorString();
+    const QByteArray bytes = in.readAll();
+    const int fd = open(device.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENXIO ? QString("no program reads from it")
+                              : QString::fromStdString(deck::files::errnotext(errno));
+    if (const int flags = fcntl(fd, F_GETFL); flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const QString why = QString::fromStdString(deck::files::errnotext(n < 0 ? errno : EIO));
+            close(fd);
+            return why;
+        }
+        done += n;
+    }
+    if (close(fd) != 0 && errno != EINTR)
+        return QString::fromStdString(deck::files::errnotext(errno));
+    return std::nullopt;
 }
 
 QString nowhere() {
@@ -82,7 +114,13 @@ void PrintJob::choosefile(QWidget* parent, const std::filesystem::path& deckdir)
 
     struct stat st {};
     const bool there = stat(target.c_str(), &st) == 0;
-    if (there && !S_ISREG(st.st_mode)) return;  // a device or a pipe is written as it is
+    if (there && !S_ISREG(st.st_mode)) {  // a device or a pipe is written as it is, once whole
+        spool_ = std::make_unique<QTemporaryFile>();
+        if (!spool_->open()) throw PrintError(unwritable(spool_->fileName(), "started"));
+        device_ = target;
+        printer_.setOutputFileName(spool_->fileName());
+        return;
+    }
     const bool linked = target != chosen;
     if (there || linked) {
         const QString question =
@@ -104,7 +142,12 @@ void PrintJob::choosefile(QWidget* parent, const std::filesystem::path& deckdir)
 }
 
 PrintJob::~PrintJob() {
-    if (painter_.isActive() || file_) abort();
+    if (painter_.isActive() || file_ || spool_) abort();
+}
+
+void PrintJob::dropspool() {
+    spool_.reset();
+    printer_.setOutputFileName(chosen_);
 }
 
 print::Canvas& PrintJob::canvas() {
@@ -116,7 +159,17 @@ void PrintJob::end() {
     if (tofile(printer_)) {
         const QString written = printer_.outputFileName();
         int err = 0;
-        const bool placed = ended && wholepdf(written) && (!file_ || file_->place(err));
+        const bool whole = ended && wholepdf(written);
+        if (spool_) {
+            const std::optional<QString> failed = whole ? writeout(written, device_) : std::nullopt;
+            dropspool();
+            if (!whole) throw PrintError(unwritable(chosen_, "finished"));
+            if (failed)
+                throw PrintError(QString("The print job could not be finished: %1: %2.")
+                                     .arg(chosen_, *failed));
+            return;
+        }
+        const bool placed = whole && (!file_ || file_->place(err));
         if (file_) {
             file_.reset();
             printer_.setOutputFileName(chosen_);
@@ -131,6 +184,7 @@ void PrintJob::end() {
 void PrintJob::abort() {
     printer_.abort();
     if (painter_.isActive()) painter_.end();
+    if (spool_) dropspool();
     if (file_) {
         file_.reset();
         printer_.setOutputFileName(chosen_);

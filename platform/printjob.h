@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPainter>
+#include <QTemporaryFile>
 #include <QString>
 #include <filesystem>
 #include <memory>
@@ -56,9 +57,15 @@ public:
 private:
     void choosefile(QWidget* parent, const std::filesystem::path& deckdir);
 
+    void dropspool();
+
     QPrinter& printer_;
     QString chosen_;                 // the file the user chose to print to, or empty
     std::optional<PrintFile> file_;  // where the printout goes until it is whole
+    // A device or a named pipe printed to: the printout is made in a file of the job's own,
+    // looked over, then written to it, every write checked.
+    std::filesystem::path device_;
+    std::unique_ptr<QTemporaryFile> spool_;
     QPainter painter_;
     std::unique_ptr<PainterCanvas> canvas_;
 };

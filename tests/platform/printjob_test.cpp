@@ -1,5 +1,6 @@
 // Print jobs on the real printer, printing to a PDF file that is read back: where texts land,
 // how a rectangle's text is broken, and what a job does when it cannot start.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <QtTest>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "platform/printer.h"
 #include "platform/printjob.h"
@@ -354,6 +356,51 @@ private slots:
                                               " with this printout?");
         QVERIFY(fs::is_symlink(dir / "link.pdf"));
         QCOMPARE(testsupport::readpdf(dir / "real/target.pdf").pages.at(0).text(), "page 1");
+    }
+
+    // A named pipe is written as it is while a program reads it, and a job with no reader says
+    // so instead of waiting for one; a device takes the printout as it is.
+    void apipeoradeviceiswrittenasitis() {
+        testsupport::ScratchDir dir;
+        const fs::path pipe = dir / "printer";
+        QCOMPARE(mkfifo(pipe.c_str(), 0600), 0);
+        testsupport::printtopdf(pipe);
+        try {
+            printpages(dir.path(), 1);
+            QFAIL("a job began on a pipe that nobody reads");
+        } catch (const platform::PrintError& e) {
+            QVERIFY2(e.message().contains("no program reads from"), qPrintable(e.message()));
+        }
+
+        // The reader may see the pipe empty before the job opens it: it reads on until the
+        // printout's end has come and the pipe is empty again.
+        std::string got;
+        std::thread reader([&] {
+            const int fd = open(pipe.c_str(), O_RDONLY | O_CLOEXEC);
+            char buffer[4096];
+            for (int idle = 0; idle < 5000;) {
+                const ssize_t n = read(fd, buffer, sizeof buffer);
+                if (n > 0) {
+                    got.append(buffer, static_cast<std::size_t>(n));
+                    idle = 0;
+                } else if (got.find("%%EOF") != std::string::npos) {
+                    break;
+                } else {
+                    ++idle;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
+            close(fd);
+        });
+        for (int probe = -1; probe < 0; std::this_thread::sleep_for(std::chrono::milliseconds(1)))
+            if ((probe = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0) close(probe);
+        printpages(dir.path(), 1);
+        reader.join();
+        QVERIFY(got.starts_with("%PDF-"));
+        QVERIFY(got.find("%%EOF") != std::string::npos);
+
+        testsupport::printtopdf("/dev/null");
+        printpages(dir.path(), 1);
     }
 
     // A new printout of a deck that only its owner may read may be read by its owner only.
