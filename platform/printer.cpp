@@ -1,11 +1,13 @@
 #include "platform/printer.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPageRanges>
 #include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <utility>
 
 #include "platform/accessibility.h"
 #include "platform/dialogform.h"
@@ -23,7 +25,13 @@ DialogRunner& runner() {
 // The CUPS job options of a printer, as the print dialog passes them on: name, value, name, ...
 const auto cupsoptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
+QString confirmedfile;
+
 }  // namespace
+
+QString takeconfirmedfile() {
+    return std::exchange(confirmedfile, {});
+}
 
 QPrinter& Printer() {
     // Kept to the end of the process: a printer destroyed after the application object would
@@ -83,7 +91,12 @@ std::optional<PrintChoice> runprintdialog(QWidget* parent, int maxpage) {
                       QAbstractPrintDialog::PrintCollateCopies |
                       QAbstractPrintDialog::PrintShowPageSize);
     dialog.setMinMax(0, maxpage);
+    confirmedfile.clear();
     if (!rundialog(dialog)) return std::nullopt;
+    // The dialog, once its OK is taken, has asked itself before it prints over a file.
+    if (dialog.result() == QDialog::Accepted && printer.outputFormat() == QPrinter::PdfFormat &&
+        QFileInfo::exists(printer.outputFileName()))
+        confirmedfile = printer.outputFileName();
 
     PrintChoice choice;
     choice.all = printer.printRange() != QPrinter::PageRange;

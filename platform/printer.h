@@ -38,6 +38,11 @@ struct PrintChoice {
 // page, since the printouts make their copies themselves; nothing when the user cancels.
 std::optional<PrintChoice> runprintdialog(QWidget* parent, int maxpage);
 
+// The file printed to that the print dialog asked about replacing when it was last closed with
+// OK, which the job it was opened for does not ask about again; empty when it asked about none.
+// Taken once.
+QString takeconfirmedfile();
+
 // A CUPS printer's dialog can leave a page range to the print server (its "page-ranges" job
 // option), which would then pick pages of the printout: they are no card numbers. Takes such a
 // range back from the printer into the choice as its run of cards.

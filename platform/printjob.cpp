@@ -100,6 +100,7 @@ PrintJob::PrintJob(const QString& title, QWidget* parent, const std::filesystem:
 // replaced only when the user says so. A new file shows its cards to nobody the deck does not.
 void PrintJob::choosefile(QWidget* parent, const std::filesystem::path& deckdir) {
     chosen_ = printer_.outputFileName();
+    const bool asked = takeconfirmedfile() == chosen_;  // by the print dialog, just now
     const std::filesystem::path chosen = QFile::encodeName(chosen_).toStdString();
     std::filesystem::path target;
     int err = 0;
@@ -122,7 +123,7 @@ void PrintJob::choosefile(QWidget* parent, const std::filesystem::path& deckdir)
         return;
     }
     const bool linked = target != chosen;
-    if (there || linked) {
+    if (linked || (there && !asked)) {
         const QString question =
             linked ? QString("%1 is a link to %2.\n\nReplace %2 with this printout?")
                          .arg(chosen_, display(target))

@@ -2,6 +2,7 @@
 // listing of a run of cards from the print dialog, the current card, the address book, Print
 // Setup, and what the user is told when a job cannot be made.
 #include <QLabel>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include "tests/support/pdfprinter.h"
 #include "tests/support/pdftext.h"
 #include "tests/windows/cardwindow.h"
+#include "tests/windows/modalscript.h"
 
 using testsupport::PdfPage;
 using testsupport::pointsperpixel;
@@ -239,6 +241,39 @@ private slots:
         QCOMPARE(shown.size(), 3u);
         QVERIFY(!shown[1].all && shown[1].from == 2 && shown[1].to == 4);
         QVERIFY(shown[2].all && shown[2].from == 2 && shown[2].to == 4);
+    }
+
+    // The print dialog asks before it prints over a file that is there; the printout then does
+    // not ask again. Printing the same file again with no dialog asks once.
+    void aFileThereIsAskedAboutOnce() {
+        CardWindow w;
+        w.writedeck(tencards());
+        w.open();
+        const std::filesystem::path out = w.dir() / "there.pdf";
+        testsupport::writefile(out, "the old printout");
+        testsupport::printtopdf(out);
+        QStringList asked;
+        ModalScript s;
+        s.then<QPrintDialog>([](QPrintDialog& d) {
+            for (QPushButton* b : d.findChildren<QPushButton*>())
+                if (b->text() == "&Print") QTest::mouseClick(b, Qt::LeftButton);
+        });
+        s.then<QMessageBox>([&](QMessageBox& box) {
+            asked << box.text();
+            box.button(QMessageBox::Yes)->click();
+        });
+        QVERIFY(w.menucommand('M', 'P'));
+        QVERIFY(s.done());
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].contains("already exists"), qPrintable(asked[0]));
+        QCOMPARE(w.boxtexts(), QStringList());  // nothing more was asked
+        QVERIFY(testsupport::readpdf(out).pages.at(0).text().find("adams") != std::string::npos);
+
+        w.answers().push(platform::Answer::yes);
+        QVERIFY(w.menucommand('P', 'C'));  // Print Card: no dialog
+        QCOMPARE(w.boxtexts(),
+                 QStringList({QString::fromStdString(out.string()) +
+                              " already exists.\n\nReplace it with this printout?"}));
     }
 
     void listingStoresTheEditFirst() {
