@@ -298,6 +298,7 @@ std::variant<CardfileReader, std::string> CardfileReader::open(std::unique_ptr<B
     const int count = u16at(header.data() + headersize - 2);
 
     CardfileReader reader(std::move(source), layout, count);
+    reader.indexstart_ = headersize;
     reader.entrysize_ = layout == Layout::dko ? 93 : 52;
     const std::uint64_t wanted = std::uint64_t{reader.entrysize_} * static_cast<unsigned>(count);
     const std::uint64_t indexsize = std::min(wanted, size - headersize);
@@ -363,6 +364,12 @@ CardResult CardfileReader::card(int k) {
                                                             std::to_string(e.offset) +
                                                             ", lies past the end of the file (" +
                                                             bytestr(size_) + ")"};
+    // The cards' data follow the whole index: an offset into the header, the card's own entry
+    // or one before it is damaged, and what lies there is no card.
+    if (e.offset < indexstart_ + std::uint64_t{entrysize_} * static_cast<unsigned>(k))
+        return UnreadableCard{std::string(e.indexline), "its data offset, byte " +
+                                                            std::to_string(e.offset) +
+                                                            ", lies inside the file's index"};
     const std::uint64_t next = nextdata(e.offset);
     DataCursor c(*source_, size_, e.offset, next);
     CardData d;

@@ -83,6 +83,7 @@ private:
     std::uint64_t size_;  // the source's, asked once: it is asked for every card
     Layout layout_;
     int count_;
+    std::uint64_t indexstart_ = 0;  // where the first entry begins
     std::size_t entrysize_ = 0;
     // The entries as far as the file holds them; not cleared before they are read, which took
     // as long as reading them.

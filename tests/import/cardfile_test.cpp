@@ -432,6 +432,13 @@ TEST_F(CardfileTest, OffsetsThatCannotBeACardsBoundNoOtherCard) {
         EXPECT_EQ(textof(r, 1), "Intact\r\n\r\nall of its text\r\n") << "offset " << offset;
         EXPECT_EQ(textof(r, 3), "Last\r\n\r\nx\r\n") << "offset " << offset;
     }
+    // Into the header, an entry before it or its own: what lies there is the index, no card.
+    for (const std::uint32_t offset : {0u, 3u, 25u, 5u + 52 + 10}) {
+        cards[1].offset = offset;
+        CardfileReader r = read(cardfile("MGC", cards));
+        EXPECT_EQ(unreadable(r, 2).reason, "its data offset, byte " + std::to_string(offset) +
+                                               ", lies inside the file's index");
+    }
 }
 
 TEST_F(CardfileTest, OpensOnlyARegularFileByItsNameAsTyped) {
