@@ -78,7 +78,7 @@ PrintSetupDialog::PrintSetupDialog(QPrinter& printer, QWidget* parent)
     auto* filelabel = new QLabel("&File:", this);  // a row of two widgets names no buddy itself
     filelabel->setBuddy(file_);
     form->addRow(filelabel, filerow);
-    form->addRow("Pa&per:", papers_);
+    form->addRow("P&aper:", papers_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(orientation);

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QGroupBox>
+#include <QMap>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -223,6 +225,48 @@ private slots:
         for (auto it = chain.crbegin(); it != chain.crend() - 1; ++it) reversed << *it;
         QCOMPARE(backward, reversed);
         QCOMPARE(after, before);
+    }
+
+    // No two controls of a window answer to one access key: the second would be reached only
+    // by pressing it again.
+    void accesskeysareoneeach_data() {
+        QTest::addColumn<Window>("window");
+        for (const auto& [name, window] :
+             {std::pair{"search", Window::search}, {"card list", Window::list},
+              {"label and envelope", Window::label}, {"return address", Window::returnaddress},
+              {"about", Window::about}, {"file name", Window::filename},
+              {"review", Window::review}, {"dialer", Window::dialer},
+              {"modem setup", Window::modemsetup}, {"print setup", Window::printsetup},
+              {"synchronisation setup", Window::syncsetup}})
+            QTest::newRow(name) << window;
+    }
+
+    void accesskeysareoneeach() {
+        QFETCH(Window, window);
+        CardWindow w;
+        w.writedeck(threecards);
+        w.writeini(lastcardsettings(1));
+        w.open();
+        QMap<QChar, QString> keys;
+        QStringList twice;
+        QVERIFY(onwindow(w, window, [&](QWidget& shown) {
+            QStringList texts;
+            for (const QAbstractButton* b : shown.findChildren<QAbstractButton*>())
+                if (b->isVisibleTo(&shown)) texts << b->text();
+            for (const QLabel* l : shown.findChildren<QLabel*>())
+                if (l->isVisibleTo(&shown) && l->buddy()) texts << l->text();
+            for (const QGroupBox* g : shown.findChildren<QGroupBox*>())
+                if (g->isVisibleTo(&shown)) texts << g->title();
+            for (const QString& text : texts) {
+                const QString plain = QString(text).replace("&&", "");
+                const qsizetype at = plain.indexOf('&');
+                if (at < 0 || at + 1 >= plain.size()) continue;
+                const QChar key = plain.at(at + 1).toLower();
+                if (keys.contains(key)) twice << keys[key] + " and " + text;
+                keys[key] = text;
+            }
+        }));
+        QVERIFY2(twice.isEmpty(), qPrintable(twice.join("; ")));
     }
 
     // F1 in each window opens the help on the window's own page.
