@@ -2,6 +2,7 @@
 
 #include "platform/davclient.h"
 #include "platform/davxml.h"
+#include "sync/statefile.h"
 
 namespace platform {
 
@@ -126,6 +127,16 @@ void SyncRun::listbyetags() {
 
 void SyncRun::listed(cardsync::Listing listing) {
     listing_ = std::move(listing);
+    if (cardsync::emptiedbook(job_.state, listing_)) {
+        fail(QString("The address book has no contacts, but %1 cards of the deck were "
+                     "synchronized with it: Vellumar does not delete them all from the deck. "
+                     "Restore the address book, or remove the synchronization state %2 to send "
+                     "the deck to the address book afresh.")
+                 .arg(job_.state.followed())
+                 .arg(cardsync::statefilename));
+        finish();
+        return;
+    }
     for (const std::string& href : cardsync::tofetch(job_.state, listing_))
         fetching_ << QString::fromStdString(href);
     total_ = static_cast<int>(fetching_.size() + batch - 1) / batch;

@@ -1,5 +1,6 @@
 #include "sync/merge.h"
 
+#include <algorithm>
 #include <cctype>
 #include <unordered_map>
 #include <unordered_set>
@@ -56,6 +57,14 @@ std::string resourcename(std::string_view uid) {
 }
 
 }  // namespace
+
+bool emptiedbook(const SyncState& state, const Listing& listing) {
+    if (state.followed() == 0 || !listing.present.empty()) return false;
+    // A listing of the changes only: every contact the state knows has gone.
+    return listing.complete || std::all_of(state.ties.begin(), state.ties.end(), [&](const Tie& t) {
+               return t.gone || listing.gone.contains(t.href);
+           });
+}
 
 std::vector<std::string> tofetch(const SyncState& state, const Listing& listing) {
     std::unordered_map<std::string_view, const Tie*> byhref;

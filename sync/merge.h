@@ -46,6 +46,11 @@ struct Listing {
     std::string token;  // the book's token after the listing; empty when it has none
 };
 
+// Whether the book, as the listing gives it, holds no contact at all now while cards of the deck
+// are tied to some: an address book emptied, or removed and made anew. A run would delete all
+// those cards from the deck, and is refused, as a run with an emptied deck is.
+bool emptiedbook(const SyncState& state, const Listing& listing);
+
 // The hrefs whose vCards the run must fetch: contacts new or changed, and those to look at again.
 std::vector<std::string> tofetch(const SyncState& state, const Listing& listing);
 

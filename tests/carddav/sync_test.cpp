@@ -150,6 +150,33 @@ private slots:
         QCOMPARE(deck.cards(), sorted(realisticcards(3)));
     }
 
+    // The book removed on the server and made again, empty, by a server that lists it whole
+    // (as one does that has forgotten the last run's token): the deck's cards stay.
+    void anemptiedbookdeletesnothinginthedeck() {
+        Radicale server;
+        server.makebook("contacts");
+        Deck deck(server, "contacts");
+        deck.write(realisticcards(3));
+        SYNCED(deck);
+        QCOMPARE(server.request("DELETE", "/alice/contacts/").status / 100, 2);
+        QCOMPARE(deck.sync().status, 1);  // no book there
+        server.makebook("contacts");
+        cardsync::SyncState state = cardsync::loadstate(deck.dir()).state;
+        state.token.clear();
+        std::string unsaved;
+        QVERIFY2(cardsync::savestate(state, unsaved, deck.dir()), unsaved.c_str());
+        const Deck::Run r = deck.sync();
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.find("does not delete them all from the deck") != std::string::npos,
+                 r.err.c_str());
+        QCOMPARE(deck.cards(), sorted(realisticcards(3)));
+        // Without the state, the deck goes to the book afresh.
+        std::filesystem::remove(deck.dir() / cardsync::statefilename);
+        SYNCED(deck);
+        QCOMPARE(server.contents("contacts").size(), std::size_t(3));
+        QCOMPARE(deck.cards(), sorted(realisticcards(3)));
+    }
+
     void wrongpasswordchangesnothing() {
         Radicale server;
         server.makebook("contacts");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "memorybook.h"
+#include "sync/merge.h"
 
 namespace {
 
@@ -155,6 +156,38 @@ TEST(Merge, TheDeckTakesNoMoreThanItsLimit) {
     EXPECT_EQ(s.deletedthere, 2);
     EXPECT_EQ(s.received, 2);
     EXPECT_EQ(s.leftout, 1);
+}
+
+// A book that holds no contact now, while cards are tied to some, would empty the deck: that is
+// told, whether the listing gives the whole book or its changes only.
+TEST(Merge, AnEmptiedBookIsTold) {
+    cardsync::SyncState state;
+    state.ties = {{"a", "/book/a.vcf", "1", "Ann\r\n", "Ann\r\n", false},
+                  {"b", "/book/b.vcf", "2", "Bob\r\n", "Bob\r\n", false}};
+    cardsync::SyncState deleted = state;  // both cards deleted here since
+    for (cardsync::Tie& t : deleted.ties) t.gone = true;
+    auto whole = [](std::map<std::string, std::string> present) {
+        return cardsync::Listing{true, std::move(present), {}, {}};
+    };
+    auto changes = [](std::set<std::string> gone) {
+        return cardsync::Listing{false, {}, std::move(gone), "token"};
+    };
+    const struct {
+        const char* what;
+        const cardsync::SyncState& state;
+        cardsync::Listing listing;
+        bool emptied;
+    } cases[] = {
+        {"a whole book of none", state, whole({}), true},
+        {"a whole book of one", state, whole({{"/book/a.vcf", "1"}}), false},
+        {"a whole book of another", state, whole({{"/book/c.vcf", "1"}}), false},
+        {"every contact gone", state, changes({"/book/a.vcf", "/book/b.vcf"}), true},
+        {"one contact gone", state, changes({"/book/a.vcf"}), false},
+        {"the cards deleted here", deleted, whole({}), false},
+        {"nothing tied", cardsync::SyncState{}, whole({}), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cardsync::emptiedbook(c.state, c.listing), c.emptied) << c.what;
 }
 
 }  // namespace
