@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslError>
+#include <QTimer>
 
 namespace platform {
 
@@ -12,6 +13,11 @@ namespace {
 
 constexpr int maxredirects = 5;
 constexpr const char* challenged = "vellumar-challenged";
+// Why a request was stopped before its answer had come whole.
+constexpr const char* overdue = "vellumar-overdue";
+constexpr const char* toolarge = "vellumar-toolarge";
+// A whole answer may take this many times the silence a request waits through.
+constexpr int wholeanswerfactor = 4;
 
 bool loopback(const QString& host) {
     if (host.compare("localhost", Qt::CaseInsensitive) == 0) return true;
@@ -70,12 +76,14 @@ QString explain(const DavReply& reply) {
     return QString("The server %1 answered with an error (%2).").arg(server).arg(reply.status);
 }
 
-DavClient::DavClient(QString user, QString password, int timeoutms, QObject* parent)
+DavClient::DavClient(QString user, QString password, int timeoutms, qint64 mostbytes,
+                     QObject* parent)
     : QObject(parent),
       manager_(this),
       user_(std::move(user)),
       password_(std::move(password)),
-      timeoutms_(timeoutms) {
+      timeoutms_(timeoutms),
+      mostbytes_(mostbytes) {
     // The password goes only to a server that asks for it, once per request: asked again, the
     // server has refused it, and the request ends with its 401.
     connect(&manager_, &QNetworkAccessManager::authenticationRequired, this,
@@ -121,6 +129,20 @@ void DavClient::start(const QByteArray& method, const QUrl& url, const QByteArra
         QStringList reasons;
         for (const QSslError& e : errors) reasons << e.errorString();
         reply->setProperty("vellumar-sslerrors", reasons);
+    });
+    // The time-out above counts a silence: a server that trickles its answer is stopped at a
+    // deadline for the whole of it, and one that sends more than any book needs, at a size.
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [reply] {
+        reply->setProperty(overdue, true);
+        reply->abort();
+    });
+    deadline->start(timeoutms_ * wholeanswerfactor);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [this, reply](qint64 received, qint64) {
+        if (received <= mostbytes_ || reply->property(toolarge).toBool()) return;
+        reply->setProperty(toolarge, true);
+        reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this,
             [=, this] { finished(reply, method, body, headers, redirects, done); });
@@ -178,6 +200,20 @@ void DavClient::finished(QNetworkReply* reply, const QByteArray& method, const Q
             r.failure = QString("The connection to the server %1 failed: %2")
                             .arg(server, reply->errorString());
             break;
+    }
+    if (reply->property(toolarge).toBool()) {
+        r.status = 0;
+        r.body.clear();
+        r.failure = QString("The server %1 sent more than %2 MB in one answer, more than an "
+                            "address book needs; Vellumar stopped reading it.")
+                        .arg(server)
+                        .arg(mostbytes_ >> 20);
+    } else if (reply->property(overdue).toBool()) {
+        r.status = 0;
+        r.body.clear();
+        r.failure = QString("The server %1 did not finish its answer within %2 seconds.")
+                        .arg(server)
+                        .arg(timeoutms_ * wholeanswerfactor / 1000.0);
     }
     if (r.answered() && r.status >= 300 && r.status < 400 && r.status != 304) {
         const QUrl to = r.url.resolved(reply->header(QNetworkRequest::LocationHeader).toUrl());

@@ -41,7 +41,13 @@ class DavClient : public QObject {
 public:
     using Headers = QList<QPair<QByteArray, QByteArray>>;
 
-    DavClient(QString user, QString password, int timeoutms = 30000, QObject* parent = nullptr);
+    // More than any address book's answer holds, its photos included.
+    static constexpr qint64 mostanswer = qint64{256} << 20;
+
+    // A request waits `timeoutms` through a silence of the server, and four times that for its
+    // whole answer, of at most `mostbytes`.
+    DavClient(QString user, QString password, int timeoutms = 30000,
+              qint64 mostbytes = mostanswer, QObject* parent = nullptr);
     ~DavClient() override;
 
     // Sends one request; `done` gets the reply, on this client's thread, once it has come.
@@ -62,6 +68,7 @@ private:
     QString user_;
     QString password_;
     int timeoutms_;
+    qint64 mostbytes_;
     int pending_ = 0;
 };
 

@@ -23,7 +23,7 @@ void Synchronizer::findbooks(const QUrl& address, const QString& user, const QSt
                              std::function<void(QList<Book>, QString)> done) {
     busy_ = true;
     QMetaObject::invokeMethod(worker_, [=, this] {
-        auto* client = new DavClient(user, password, timeoutms_, worker_);
+        auto* client = new DavClient(user, password, timeoutms_, DavClient::mostanswer, worker_);
         platform::findbooks(*client, address, [=, this](QList<Book> books, QString failure) {
             client->deleteLater();
             QMetaObject::invokeMethod(
@@ -42,7 +42,7 @@ void Synchronizer::synchronize(const QString& user, const QString& password, Syn
     busy_ = true;
     auto shared = std::make_shared<SyncJob>(std::move(job));
     QMetaObject::invokeMethod(worker_, [=, this] {
-        auto* client = new DavClient(user, password, timeoutms_, worker_);
+        auto* client = new DavClient(user, password, timeoutms_, DavClient::mostanswer, worker_);
         auto* run = new SyncRun(*client, std::move(*shared), client);
         connect(run, &SyncRun::progress, this, &Synchronizer::progress, Qt::QueuedConnection);
         connect(run, &SyncRun::finished, client, [=, this] {

@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTest>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/davclient.h"
 #include "platform/davdiscovery.h"
@@ -37,6 +40,52 @@ QString names(const QList<platform::Book>& books) {
     for (const auto& b : books) n << b.name + "=" + b.url.path();
     n.sort();
     return n.join(", ");
+}
+
+// A server of the test's own on a loopback port: it answers a request with a 207 that claims
+// `total` bytes and sends them `chunk` at a time, one chunk each `everyms`.
+class DrippingServer : public QObject {
+public:
+    DrippingServer(qint64 total, qint64 chunk, int everyms) {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, [=, this] {
+            QTcpSocket* socket = server_.nextPendingConnection();
+            auto* drip = new QTimer(socket);
+            connect(socket, &QTcpSocket::readyRead, socket, [=] {
+                socket->readAll();
+                if (drip->isActive()) return;
+                socket->write("HTTP/1.1 207 Multi-Status\r\nContent-Type: application/xml\r\n"
+                              "Content-Length: " +
+                              QByteArray::number(total) + "\r\n\r\n");
+                drip->start(everyms);
+            });
+            connect(drip, &QTimer::timeout, socket, [=] {
+                const qint64 sent = socket->property("sent").toLongLong();
+                const qint64 n = std::min(chunk, total - sent);
+                if (n <= 0 || socket->bytesToWrite() > chunk) return;
+                socket->write(QByteArray(n, ' '));
+                socket->setProperty("sent", sent + n);
+            });
+        });
+    }
+    QUrl url() const {
+        return QUrl(QString("http://127.0.0.1:%1/alice/book/").arg(server_.serverPort()));
+    }
+
+private:
+    QTcpServer server_;
+};
+
+platform::DavReply askonce(const QUrl& url, int timeoutms, qint64 mostbytes) {
+    platform::DavClient client(Radicale::user, Radicale::password, timeoutms, mostbytes);
+    platform::DavReply got;
+    QEventLoop loop;
+    client.send("PROPFIND", url, "<propfind xmlns=\"DAV:\"/>", {}, [&](const platform::DavReply& r) {
+        got = r;
+        loop.quit();
+    });
+    loop.exec();
+    return got;
 }
 
 }  // namespace
@@ -104,6 +153,19 @@ private slots:
         server.stop();
         f = find(root);
         QVERIFY2(f.failure.contains("does not answer"), qPrintable(f.failure));
+    }
+
+    // A server that never stops being silent for long, or never stops sending, is left in the
+    // end, and says why.
+    void answersthatneverendarestopped() {
+        const DrippingServer slow(100000, 1, 100);  // a byte each tenth of a second
+        platform::DavReply r = askonce(slow.url(), 300, platform::DavClient::mostanswer);
+        QVERIFY2(r.failure.contains("did not finish its answer within 1.2 seconds"),
+                 qPrintable(r.failure));
+        const DrippingServer huge(qint64{8} << 20, qint64{64} << 10, 0);
+        r = askonce(huge.url(), 30000, qint64{1} << 20);
+        QVERIFY2(r.failure.contains("sent more than 1 MB in one answer"), qPrintable(r.failure));
+        QVERIFY(r.body.isEmpty());
     }
 
     void certificatesthatfailarerefused() {
