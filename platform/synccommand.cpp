@@ -176,7 +176,8 @@ int synccommand(int argc, char** argv, std::istream& in, std::ostream& out, std:
             << "); the next synchronisation finds the cards again by their texts\n";
         return 1;
     }
-    for (const std::string& line : cardsync::describe(settled.summary)) out << line << "\n";
+    for (const std::string& line : cardsync::describe(settled.summary, outcome.complete))
+        out << line << "\n";
     if (!outcome.complete) {
         err << "vellumar: the synchronisation stopped half-way: " << outcome.failure.toStdString()
             << "\nWhat was done is kept; the next synchronisation does the rest.\n";

@@ -23,6 +23,16 @@ DavClient::Headers with(DavClient::Headers h, QByteArray name, QByteArray value)
     return h;
 }
 
+// The answer's list, when it is one (207); otherwise, for an answer that says it went well but
+// is none, why in `problem`.
+std::optional<davxml::Multistatus> multistatus(const DavReply& r, QString& problem) {
+    if (r.status == 207) return davxml::parse(r.body, problem);
+    if (r.ok())
+        problem = QString("the server answered %1 instead of a list (207 Multi-Status)")
+                      .arg(r.status);
+    return std::nullopt;
+}
+
 }  // namespace
 
 SyncRun::SyncRun(DavClient& client, SyncJob job, QObject* parent)
@@ -67,8 +77,7 @@ void SyncRun::list(const QString& token) {
     client_.send("REPORT", job_.book, davxml::synccollection(token), with(xml, "Depth", "0"),
                  [this, token](const DavReply& r) {
                      QString problem;
-                     const auto ms =
-                         r.status == 207 ? davxml::parse(r.body, problem) : std::nullopt;
+                     const auto ms = multistatus(r, problem);
                      if (!r.answered() || r.status == 401) {
                          fail(explain(r));
                          finish();
@@ -104,8 +113,7 @@ void SyncRun::listbyetags() {
     client_.send("PROPFIND", job_.book, davxml::etagquery(), with(xml, "Depth", "1"),
                  [this](const DavReply& r) {
                      QString problem;
-                     const auto ms =
-                         r.status == 207 ? davxml::parse(r.body, problem) : std::nullopt;
+                     const auto ms = multistatus(r, problem);
                      if (!ms) {
                          fail(r.ok() ? "The server's list of contacts cannot be read: " + problem
                                      : explain(r));
@@ -156,7 +164,7 @@ void SyncRun::fetchnext() {
             [this, hrefs](const DavReply& r) {
                 --inflight_;
                 QString problem;
-                const auto ms = r.status == 207 ? davxml::parse(r.body, problem) : std::nullopt;
+                const auto ms = multistatus(r, problem);
                 if (!ms) {
                     fail(r.ok() ? "The server's contacts cannot be read: " + problem : explain(r));
                 } else {

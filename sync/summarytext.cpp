@@ -26,7 +26,7 @@ std::string side(int added, int changed, int deleted) {
 
 }  // namespace
 
-std::vector<std::string> describe(const Summary& s) {
+std::vector<std::string> describe(const Summary& s, bool whole) {
     std::vector<std::string> lines;
     if (const std::string there = side(s.sent, s.replaced, s.deletedthere); !there.empty())
         lines.push_back("Sent to the server: " + there + ".");
@@ -36,7 +36,7 @@ std::vector<std::string> describe(const Summary& s) {
         lines.push_back(cards(s.conflicts, "card") + (s.conflicts == 1 ? " was" : " were") +
                         " changed on both sides: the deck's version stays, and the server's is "
                         "kept beside it as a conflict copy.");
-    if (lines.empty()) lines.push_back("Nothing had changed on either side.");
+    if (lines.empty() && whole) lines.push_back("Nothing had changed on either side.");
     if (s.leftout > 0)
         lines.push_back(cards(s.leftout, "contact") + (s.leftout == 1 ? " stays" : " stay") +
                         " on the server only: the deck holds no more than " +

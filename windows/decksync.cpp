@@ -226,7 +226,7 @@ void DeckSync::ended(const platform::SyncOutcome& outcome, const deck::SyncAccou
     }
 
     QStringList lines;
-    for (const std::string& line : cardsync::describe(settled.summary))
+    for (const std::string& line : cardsync::describe(settled.summary, outcome.complete))
         lines << QString::fromStdString(line);
     if (!outcome.complete)
         lines << "" << outcome.failure

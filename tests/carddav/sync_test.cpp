@@ -169,6 +169,7 @@ private slots:
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.find("does not delete them all from the deck") != std::string::npos,
                  r.err.c_str());
+        QCOMPARE(r.out, std::string());  // nothing said to be unchanged: the run did not look
         QCOMPARE(deck.cards(), sorted(realisticcards(3)));
         // Without the state, the deck goes to the book afresh.
         std::filesystem::remove(deck.dir() / cardsync::statefilename);
