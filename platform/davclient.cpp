@@ -6,6 +6,7 @@
 #include <QNetworkRequest>
 #include <QSslError>
 #include <QTimer>
+#include <algorithm>
 
 namespace platform {
 
@@ -13,6 +14,18 @@ namespace {
 
 constexpr int maxredirects = 5;
 constexpr const char* challenged = "vellumar-challenged";
+// Whether the toolkit sends these characters as they are: it sends a user name and password in
+// Latin-1, which servers take for UTF-8 only where both agree, in ASCII.
+bool latin(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+bool hasheader(const DavClient::Headers& headers, const QByteArray& name) {
+    return std::any_of(headers.begin(), headers.end(), [&](const auto& h) {
+        return h.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
 // Why a request was stopped before its answer had come whole.
 constexpr const char* overdue = "vellumar-overdue";
 constexpr const char* toolarge = "vellumar-toolarge";
@@ -88,7 +101,7 @@ DavClient::DavClient(QString user, QString password, int timeoutms, qint64 mostb
     // server has refused it, and the request ends with its 401.
     connect(&manager_, &QNetworkAccessManager::authenticationRequired, this,
             [this](QNetworkReply* reply, QAuthenticator* auth) {
-                if (reply->property(challenged).toBool()) return;
+                if (reply->property(challenged).toBool() || !latin(user_ + password_)) return;
                 reply->setProperty(challenged, true);
                 auth->setUser(user_);
                 auth->setPassword(password_);
@@ -215,6 +228,17 @@ void DavClient::finished(QNetworkReply* reply, const QByteArray& method, const Q
                         .arg(server)
                         .arg(timeoutms_ * wholeanswerfactor / 1000.0);
     }
+    // A server that asks for a password in Basic gets one beyond ASCII as UTF-8 (RFC 7617),
+    // once, in the same request sent again.
+    if (r.answered() && r.status == 401 && !latin(user_ + password_) &&
+        !hasheader(headers, "Authorization") &&
+        reply->rawHeader("WWW-Authenticate").trimmed().toLower().startsWith("basic")) {
+        Headers withpassword = headers;
+        withpassword.append(
+            {"Authorization", "Basic " + (user_ + ':' + password_).toUtf8().toBase64()});
+        start(method, r.url, body, withpassword, redirects, done);
+        return;
+    }
     if (r.answered() && r.status >= 300 && r.status < 400 && r.status != 304) {
         const QUrl to = r.url.resolved(reply->header(QNetworkRequest::LocationHeader).toUrl());
         QString why;
@@ -225,8 +249,12 @@ void DavClient::finished(QNetworkReply* reply, const QByteArray& method, const Q
             r.failure = QString("The server %1 sends Vellumar to %2, which it does not trust: %3")
                             .arg(server, to.toDisplayString(QUrl::RemoveUserInfo), why);
         } else {
-            // A PROPFIND or REPORT keeps its method and body across the redirect.
-            start(method, to, body, headers, redirects + 1, done);
+            // A PROPFIND or REPORT keeps its method and body across the redirect; a password
+            // goes only to the server that asks for it.
+            Headers kept;
+            for (const auto& h : headers)
+                if (h.first.compare("Authorization", Qt::CaseInsensitive) != 0) kept.append(h);
+            start(method, to, body, kept, redirects + 1, done);
             return;
         }
     }

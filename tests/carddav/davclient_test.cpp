@@ -80,10 +80,11 @@ platform::DavReply askonce(const QUrl& url, int timeoutms, qint64 mostbytes) {
     platform::DavClient client(Radicale::user, Radicale::password, timeoutms, mostbytes);
     platform::DavReply got;
     QEventLoop loop;
-    client.send("PROPFIND", url, "<propfind xmlns=\"DAV:\"/>", {}, [&](const platform::DavReply& r) {
-        got = r;
-        loop.quit();
-    });
+    client.send("PROPFIND", url, "<propfind xmlns=\"DAV:\"/>", {},
+                [&](const platform::DavReply& r) {
+                    got = r;
+                    loop.quit();
+                });
     loop.exec();
     return got;
 }
@@ -166,6 +167,29 @@ private slots:
         r = askonce(huge.url(), 30000, qint64{1} << 20);
         QVERIFY2(r.failure.contains("sent more than 1 MB in one answer"), qPrintable(r.failure));
         QVERIFY(r.body.isEmpty());
+    }
+
+    // A password beyond ASCII reaches the server as UTF-8, as it expects it.
+    void apasswordbeyondasciiistakeninutf8() {
+        Radicale server;
+        const QUrl home(QString::fromStdString(server.base()) + "/bob/");
+        const QByteArray query = "<propfind xmlns=\"DAV:\"><prop><resourcetype/></prop></propfind>";
+        const QString wide = QString::fromUtf8(Radicale::widepassword);
+        for (const auto& [password, status] : {std::pair{wide, 207}, {QString("p\u00e4ss"), 401}}) {
+            platform::DavClient client(Radicale::wideuser, password);
+            platform::DavReply got;
+            QEventLoop loop;
+            client.send("PROPFIND", home, query,
+                        {{"Depth", "0"}, {"Content-Type", "application/xml"}},
+                        [&](const platform::DavReply& r) {
+                            got = r;
+                            loop.quit();
+                        });
+            loop.exec();
+            QVERIFY2(got.answered(), qPrintable(got.failure));
+            QCOMPARE(got.status, status);
+            QCOMPARE(client.pending(), 0);
+        }
     }
 
     void certificatesthatfailarerefused() {

@@ -74,7 +74,8 @@ bool Radicale::available() {
 
 Radicale::Radicale(bool tls)
     : storedir_(storagebase()), storage_(storedir_ / "storage"), tls_(tls) {
-    writefile(dir_ / "users", std::string(user) + ":" + password + "\n");
+    writefile(dir_ / "users", std::string(user) + ":" + password + "\n" + wideuser + ":" +
+                                  widepassword + "\n");
     if (tls) {
         const std::string cmd =
             "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -keyout '" +

@@ -25,6 +25,9 @@ class Radicale {
 public:
     static constexpr const char* user = "alice";
     static constexpr const char* password = "wonderland";
+    // A second user, whose password is not all ASCII ("pässwörd€" in UTF-8).
+    static constexpr const char* wideuser = "bob";
+    static constexpr const char* widepassword = "p\xc3\xa4ssw\xc3\xb6rd\xe2\x82\xac";
 
     // With `tls`, https with a certificate of its own that no system trusts.
     explicit Radicale(bool tls = false);
