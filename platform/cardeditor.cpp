@@ -132,6 +132,13 @@ void CardEditor::keyPressEvent(QKeyEvent* e) {
         QPlainTextEdit::keyPressEvent(&enter);
         return;
     }
+    // Alt with a key that no access key or shortcut took is a command mistyped, not text, as
+    // in the desktop's other programs. (AltGr, which types characters, is no Alt here.)
+    if ((e->modifiers() & Qt::AltModifier) && !(e->modifiers() & Qt::ControlModifier) &&
+        !e->text().isEmpty()) {
+        e->ignore();
+        return;
+    }
     if (!istyping(e)) {
         QPlainTextEdit::keyPressEvent(e);
         return;

@@ -146,6 +146,21 @@ private slots:
         QCOMPARE(editor->cardlength(), int(expected.size()));
     }
 
+    // Alt with a letter that nothing took types nothing into the card; AltGr's characters,
+    // which come without Alt, are typed.
+    void altwithaletterisnotyping() {
+        load(*editor, "card");
+        QTest::sendKeyEvent(QTest::Click, editor.get(), Qt::Key_Z, "z", Qt::AltModifier);
+        QTest::sendKeyEvent(QTest::Click, editor.get(), Qt::Key_Q, "Q",
+                            Qt::AltModifier | Qt::ShiftModifier);
+        QCOMPARE(text(*editor), QByteArray("card"));
+        QVERIFY(!editor->document()->isModified());
+        QTest::sendKeyEvent(QTest::Click, editor.get(), Qt::Key_E, "\u20AC",
+                            Qt::GroupSwitchModifier);
+        QTest::sendKeyEvent(QTest::Click, editor.get(), Qt::Key_Z, "z", Qt::NoModifier);
+        QCOMPARE(text(*editor), QByteArray("\x80zcard"));  // where the cursor was
+    }
+
     // Pasting, dropping and input-method commits each bring a whole text at once.
     void insertion_data() {
         QTest::addColumn<Route>("route");
