@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <utility>
 
 #include "deck/codepage.h"
 #include "platform/printjob.h"
@@ -20,8 +21,8 @@ constexpr double probepixels = 1000;
 
 }  // namespace
 
-PainterCanvas::PainterCanvas(QPainter& painter, QPagedPaintDevice& device)
-    : painter_(painter), device_(device) {
+PainterCanvas::PainterCanvas(QPainter& painter, QPagedPaintDevice& device, QString pagefailure)
+    : painter_(painter), device_(device), pagefailure_(std::move(pagefailure)) {
     setfontname("Arial");
 }
 
@@ -109,7 +110,7 @@ void PainterCanvas::drawtext(const print::Rect& r, const std::string& text, int 
 }
 
 void PainterCanvas::newpage() {
-    if (!device_.newPage()) throw PrintError("The printer could not start a new page.");
+    if (!device_.newPage()) throw PrintError(pagefailure_);
 }
 
 }  // namespace platform

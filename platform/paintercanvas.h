@@ -17,8 +17,10 @@ namespace platform {
 
 class PainterCanvas : public print::Canvas {
 public:
-    // The painter is active on the device.
-    PainterCanvas(QPainter& painter, QPagedPaintDevice& device);
+    // The painter is active on the device. `pagefailure` is what a page that cannot be begun
+    // is told as.
+    PainterCanvas(QPainter& painter, QPagedPaintDevice& device,
+                  QString pagefailure = "The printer could not start a new page.");
 
     int dpix() const override;
     int dpiy() const override;
@@ -41,6 +43,7 @@ private:
 
     QPainter& painter_;
     QPagedPaintDevice& device_;
+    QString pagefailure_;
     QString family_;
     QFont font_;
     double cell_ = 0;  // the font's line height

@@ -93,7 +93,11 @@ PrintJob::PrintJob(const QString& title, QWidget* parent, const std::filesystem:
         throw PrintError(
             QString("The print job could not be started on %1.").arg(printer_.printerName()));
     }
-    canvas_ = std::make_unique<PainterCanvas>(painter_, printer_);
+    canvas_ = std::make_unique<PainterCanvas>(
+        painter_, printer_,
+        tofile(printer_) ? unwritable(chosen_, "finished")
+                         : QString("The printer %1 could not start a new page.")
+                               .arg(printer_.printerName()));
 }
 
 // The file printed to: never one the program keeps its cards in, and one that is there is
