@@ -165,7 +165,11 @@ void SyncRun::fetchnext() {
                 --inflight_;
                 QString problem;
                 const auto ms = multistatus(r, problem);
-                if (!ms) {
+                if (!ms && r.status == 207) {
+                    // One contact the server cannot put into XML spoils its whole list: each is
+                    // asked for on its own, as the vCard it is.
+                    fetchonebyone(hrefs);
+                } else if (!ms) {
                     fail(r.ok() ? "The server's contacts cannot be read: " + problem : explain(r));
                 } else {
                     QSet<QString> answered;
@@ -184,17 +188,38 @@ void SyncRun::fetchnext() {
                             fetched_.push_back({href.toStdString(), {}, {}, true});
                     step();
                 }
-                if (inflight_ == 0 && (stopping_ || fetched_at_ >= fetching_.size())) {
-                    if (stopping_)
-                        finish();
-                    else
-                        plan();
-                } else {
-                    fetchnext();
-                }
+                fetchended();
             });
     }
     if (inflight_ == 0 && !stopping_ && fetched_at_ >= fetching_.size()) plan();
+}
+
+void SyncRun::fetchonebyone(const QStringList& hrefs) {
+    for (const QString& href : hrefs) {
+        ++inflight_;
+        client_.send("GET", target(href.toStdString()), {}, {}, [this, href](const DavReply& r) {
+            --inflight_;
+            const bool gone = r.status == 404 || r.status == 410;
+            if (r.status == 200 || gone)
+                fetched_.push_back({href.toStdString(), bytes(r.etag), bytes(r.body), gone});
+            else
+                fail(explain(r));
+            fetchended();
+        });
+    }
+    step();
+}
+
+// One fetch has ended: the next, or the plan once all have.
+void SyncRun::fetchended() {
+    if (inflight_ == 0 && (stopping_ || fetched_at_ >= fetching_.size())) {
+        if (stopping_)
+            finish();
+        else
+            plan();
+    } else {
+        fetchnext();
+    }
 }
 
 void SyncRun::plan() {

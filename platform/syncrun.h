@@ -59,6 +59,8 @@ private:
     void listbyetags();
     void listed(cardsync::Listing listing);
     void fetchnext();
+    void fetchonebyone(const QStringList& hrefs);
+    void fetchended();
     void plan();
     void sendnext();
     void fail(const QString& why);

@@ -178,6 +178,21 @@ private slots:
         QCOMPARE(deck.cards(), sorted(realisticcards(3)));
     }
 
+    // A contact holding a control character, which the server cannot put into its XML,
+    // spoils the list it is in: it and the others of that list are read one by one.
+    void acontactthatspoilsthelistisreadonitsown() {
+        Radicale server;
+        server.makebook("contacts");
+        server.put("contacts", "bell.vcf",
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:bell\r\nFN:Ann\x01" "Bell\r\nEND:VCARD\r\n");
+        server.put("contacts", "cole.vcf",
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:cole\r\nFN:Cole\r\nEND:VCARD\r\n");
+        Deck deck(server, "contacts");
+        deck.write({});
+        SYNCED(deck);
+        QCOMPARE(deck.cards(), Cards({"Ann?Bell\r\n", "Cole\r\n"}));
+    }
+
     void wrongpasswordchangesnothing() {
         Radicale server;
         server.makebook("contacts");
