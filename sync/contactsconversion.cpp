@@ -41,6 +41,7 @@ Conversion contactsconversion() {
             return read;
         }
         read.ok = true;
+        read.partial = card->picture || card->cut || card->replaced;
         read.card = card->text;
         read.uid = contact.uid;
         return read;

@@ -210,6 +210,7 @@ Plan decide(const SyncState& state, const std::vector<std::string>& deck, const 
             item.count = Count::deletedthere;
         } else if (d.here == Side::same && d.there == Side::changed) {
             item.deck = {DeckChange::replace, t.local, d.read->card};
+            item.partial = d.read->partial;
             item.result = agreeing(d.read->card, etagnow);
             item.count = Count::changedhere;
         } else if (d.here == Side::changed && d.there == Side::changed) {
@@ -252,6 +253,7 @@ Plan decide(const SyncState& state, const std::vector<std::string>& deck, const 
             } else if (room > 0) {
                 --room;
                 item.deck = {DeckChange::insert, {}, d.read->card};
+                item.partial = d.read->partial;
             } else {
                 ++summary.leftout;
                 plan.recheck.push_back(t.href);
@@ -360,6 +362,7 @@ Plan decide(const SyncState& state, const std::vector<std::string>& deck, const 
                 arrivalbyhref.erase(a);
                 Item item;
                 item.deck = {DeckChange::replace, card.text, theirs};
+                item.partial = remote.at(f.href).read.partial;
                 item.result = tieto(f, theirs, uid);
                 item.claims = true;
                 item.count = Count::changedhere;
@@ -396,6 +399,7 @@ Plan decide(const SyncState& state, const std::vector<std::string>& deck, const 
         const std::string& text = remote.at(f.href).read.card;
         Item item;
         item.deck = {DeckChange::insert, {}, text};
+        item.partial = remote.at(f.href).read.partial;
         item.result = tieto(f, text, conversion.uidofcard(text, 1));
         item.count = Count::received;
         add(std::move(item));

@@ -32,6 +32,9 @@ struct Conversion {
         std::string card;
         std::string uid;
         std::string problem;
+        // The card holds less than the contact: a picture, characters Windows-1252 lacks, or
+        // text beyond what a card holds.
+        bool partial = false;
     };
     std::function<Read(std::string_view vcard)> cardofvcard;
 };
@@ -100,6 +103,7 @@ struct Item {
     // the server already).
     bool claims = false;
     Count count = Count::none;
+    bool partial = false;  // the deck takes a card that holds less than its contact
 };
 
 // What a run tells the user at its end.
@@ -114,6 +118,7 @@ struct Summary {
     int leftout = 0;           // contacts left on the server: the deck is full
     int unreadable = 0;        // contacts that could not be read, left as they are
     int postponed = 0;         // changes left for the next run (the other side changed meanwhile)
+    int partial = 0;           // cards taken in that hold less than their contacts
     std::string firstproblem;  // the first contact that could not be read, and why
 
     bool operator==(const Summary&) const = default;

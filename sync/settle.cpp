@@ -193,7 +193,10 @@ Settled settle(deck::CardTable& table, const SyncState& snapshot, const SyncStat
             later();
             continue;
         }
-        if (item.deck.kind != DeckChange::none) table.deckchanged = true;
+        if (item.deck.kind != DeckChange::none) {
+            table.deckchanged = true;
+            if (item.partial) ++summary.partial;
+        }
         if (item.tie >= 0)
             ties[t] = result;
         else if (result)

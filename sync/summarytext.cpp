@@ -45,6 +45,13 @@ std::vector<std::string> describe(const Summary& s, bool whole) {
         lines.push_back(cards(s.unreadable, "contact") + " could not be read and " +
                         (s.unreadable == 1 ? "is" : "are") + " left as " +
                         (s.unreadable == 1 ? "it is" : "they are") + " (" + s.firstproblem + ").");
+    if (s.partial > 0)
+        lines.push_back(cards(s.partial, "card") + (s.partial == 1 ? " holds" : " hold") +
+                        " less than " + (s.partial == 1 ? "its contact" : "their contacts") +
+                        " on the server: a picture, characters Windows-1252 lacks (as \"?\"), "
+                        "or text beyond what a card holds. The server keeps " +
+                        (s.partial == 1 ? "it" : "them") +
+                        " whole until the card is changed here, which sends the card as it is.");
     if (s.postponed > 0)
         lines.push_back(
             cards(s.postponed, "change") + (s.postponed == 1 ? " waits" : " wait") +

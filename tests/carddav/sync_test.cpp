@@ -189,8 +189,11 @@ private slots:
                    "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:cole\r\nFN:Cole\r\nEND:VCARD\r\n");
         Deck deck(server, "contacts");
         deck.write({});
-        SYNCED(deck);
+        const Deck::Run r = deck.sync();
+        QCOMPARE(r.status, 0);
         QCOMPARE(deck.cards(), Cards({"Ann?Bell\r\n", "Cole\r\n"}));
+        QVERIFY2(r.out.find("1 card holds less than its contact on the server") != std::string::npos,
+                 r.out.c_str());
     }
 
     void wrongpasswordchangesnothing() {

@@ -26,6 +26,7 @@ cardsync::Conversion conversion() {
         read.ok = true;
         read.uid = v.substr(4, eol - 4);
         read.card = v.substr(eol + 1);
+        read.partial = read.card.find("(photo)") != std::string::npos;  // as a picture left out
         return read;
     };
     return c;

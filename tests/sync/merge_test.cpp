@@ -158,6 +158,20 @@ TEST(Merge, TheDeckTakesNoMoreThanItsLimit) {
     EXPECT_EQ(s.leftout, 1);
 }
 
+// Cards taken in that hold less than their contacts (a picture left out) are counted, each time
+// one comes into the deck or changes there.
+TEST(Merge, CardsThatHoldLessThanTheirContactsAreCounted) {
+    MemoryBook book;
+    book.add("Ann (photo)\r\n");
+    const std::string bob = book.add("Bob\r\n");
+    deck::CardTable table = tableof({});
+    cardsync::SyncState state;
+    EXPECT_EQ(run(table, state, book).summary.partial, 1);
+    EXPECT_EQ(run(table, state, book).summary.partial, 0);  // nothing came in
+    book.change(bob, "Bob (photo)\r\n");
+    EXPECT_EQ(run(table, state, book).summary.partial, 1);
+}
+
 // A book that holds no contact now, while cards are tied to some, would empty the deck: that is
 // told, whether the listing gives the whole book or its changes only.
 TEST(Merge, AnEmptiedBookIsTold) {
