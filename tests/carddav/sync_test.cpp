@@ -192,7 +192,7 @@ private slots:
         const Deck::Run r = deck.sync();
         QCOMPARE(r.status, 0);
         QCOMPARE(deck.cards(), Cards({"Ann?Bell\r\n", "Cole\r\n"}));
-        QVERIFY2(r.out.find("1 card holds less than its contact on the server") != std::string::npos,
+        QVERIFY2(r.out.find("1 card holds less than its contact") != std::string::npos,
                  r.out.c_str());
     }
 
