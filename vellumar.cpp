@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "commandline/commandline.h"
+#include "platform/displayloss.h"
 #include "platform/endsignals.h"
 #include "platform/paintthread.h"
 #include "platform/synccommand.h"
@@ -38,6 +39,9 @@ int main(int argc, char** argv) {
     platform::EndSignals ending;
     QObject::connect(&ending, &platform::EndSignals::received, Form1, &TForm1::endbysignal);
     saveatprocessend();
+    platform::onwaylandloss([] {
+        if (Form1) Form1->endingnow();
+    });
     Form1->show();
     const int status = QApplication::exec();
     delete std::exchange(Form1, nullptr);
