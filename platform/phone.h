@@ -2,6 +2,9 @@
 // softphone, a phone paired to the desktop), reached through the desktop's URL handler.
 #pragma once
 
+#include <QObject>
+#include <QString>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -18,7 +21,10 @@ inline constexpr const char* nophoneapplication =
     "Install a phone application (GNOME Calls, KDE Connect or a softphone), or dial through "
     "the modem: Dial, Modem Setup.";
 
-// Hands a tel: address to the desktop's URL handler; false when there is none to hand it to.
-bool handtophone(const std::string& address);
+// Hands a tel: address to the desktop's URL handler, xdg-open, and returns at once: it may wait
+// for the phone application as long as a call lasts. When it ends with an error (the program
+// it names is missing, or failed), `failed` gets what it said, if `context` is still there.
+void handtophone(const std::string& address, QObject* context,
+                 std::function<void(const QString& why)> failed);
 
 }  // namespace platform

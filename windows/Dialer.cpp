@@ -158,11 +158,21 @@ void TForm12::dialphone() {
                    Buttons::ok, helptopic);
         return;
     }
-    if (!platform::phoneapplicationexists() || !platform::handtophone(*address)) {
+    if (!platform::phoneapplicationexists()) {
         warningbox(this, platform::nophoneapplication, Buttons::ok, helptopic);
         close();
         return;
     }
+    platform::handtophone(*address, this, [this](const QString& why) {
+        // Told over the card window when the dialer was left meanwhile.
+        QWidget* over = isVisible() ? this : parentWidget();
+        if (isVisible()) Memo1->setPlainText("The number did not reach your phone application.");
+        warningbox(over,
+                   "The phone application could not take the number: " + why +
+                       "\n\nCheck the program that handles tel: addresses, or dial through "
+                       "the modem: Dial, Modem Setup.",
+                   Buttons::ok, helptopic);
+    });
     Memo1->setPlainText(
         "The number has gone to your phone application: take the call there. Click Exit to "
         "leave this dialog.");

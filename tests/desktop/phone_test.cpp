@@ -69,6 +69,32 @@ private slots:
         QCOMPARE(peer.read(), "");
     }
 
+    // The phone application cannot take the number (its program is gone): that is told, and
+    // the dialer does not say the number went to it.
+    void aphoneapplicationthatfailsistold() {
+        PhoneDesktop desktop(PhoneDesktop::brokenphone);
+        CardWindow w;
+        w.writedeck({card("Baker\r\n555 1234")});
+        w.writeini(phonesettings("COM1"));
+        TForm1& f = w.open();
+        selectnumber(f, "555 1234");
+        QString message;
+        QStringList told;
+        ModalScript dialer;
+        dialer.then<TForm12>([&](TForm12& d) {
+            QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!(told += w.boxtexts()).isEmpty(), 20000);
+            message = d.Memo1->toPlainText();
+            QTest::mouseClick(d.BitBtn2, Qt::LeftButton);
+        });
+        w.clickbutton(11);
+        QVERIFY(dialer.done());
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith("The phone application could not take the number: "),
+                 qPrintable(told[0]));
+        QCOMPARE(message, "The number did not reach your phone application.");
+    }
+
     // Nothing takes tel: addresses: the dialer says so and closes, and nothing was started.
     void withoutaphoneapplication() {
         PhoneDesktop desktop(PhoneDesktop::nophone);

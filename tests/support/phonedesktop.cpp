@@ -39,7 +39,8 @@ PhoneDesktop::PhoneDesktop(Phone phone) {
                             (dir_ / "call").string() + "'\n");
     chmod(recorder.c_str(), 0755);
     writefile(dir_ / "data/applications/vellumar-test-phone.desktop",
-              "[Desktop Entry]\nType=Application\nName=Test Phone\nExec=" + recorder +
+              "[Desktop Entry]\nType=Application\nName=Test Phone\nExec=" +
+                  (phone == brokenphone ? (dir_ / "no-such-phone").string() : recorder) +
                   " %u\nMimeType=x-scheme-handler/tel;\n");
 }
 

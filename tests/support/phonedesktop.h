@@ -15,7 +15,8 @@ namespace testsupport {
 
 class PhoneDesktop {
 public:
-    enum Phone { nophone, withphone };
+    // brokenphone: the entry names a program that is not there.
+    enum Phone { nophone, withphone, brokenphone };
     explicit PhoneDesktop(Phone phone);
     ~PhoneDesktop();  // the environment as it was
     PhoneDesktop(const PhoneDesktop&) = delete;
