@@ -29,8 +29,10 @@ grep -q "<id>$appid</id>" "$metainfo" || fail "the metainfo's id is not $appid"
 home=$scratch/home
 mkdir -p "$home"
 printf '\x06\x00Adams\x00' >"$home/vellumar.db"
+# The entry names the program where it was installed: no PATH needs to reach it.
+grep -qx "TryExec=$prefix/bin/vellumar" "$desktop" || fail "the entry does not name $prefix/bin/vellumar"
 exec=$(sed -n 's/^Exec=//p' "$desktop")
-(cd / && HOME=$home PATH=$prefix/bin:$PATH QT_QPA_PLATFORM=offscreen eval "exec $exec") &
+(cd / && HOME=$home PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen eval "exec $exec") &
 app=$!
 trap 'kill $app 2>/dev/null || true' EXIT
 for _ in $(seq 100); do
