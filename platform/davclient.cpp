@@ -14,9 +14,9 @@ namespace {
 
 constexpr int maxredirects = 5;
 constexpr const char* challenged = "vellumar-challenged";
-// Whether the toolkit sends these characters as they are: it sends a user name and password in
-// Latin-1, which servers take for UTF-8 only where both agree, in ASCII.
-bool latin(const QString& text) {
+// Whether the toolkit sends these characters as the server reads them: it sends a user name
+// and password in Latin-1, and servers read UTF-8; the two agree in ASCII only.
+bool ascii(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
@@ -101,7 +101,7 @@ DavClient::DavClient(QString user, QString password, int timeoutms, qint64 mostb
     // server has refused it, and the request ends with its 401.
     connect(&manager_, &QNetworkAccessManager::authenticationRequired, this,
             [this](QNetworkReply* reply, QAuthenticator* auth) {
-                if (reply->property(challenged).toBool() || !latin(user_ + password_)) return;
+                if (reply->property(challenged).toBool() || !ascii(user_ + password_)) return;
                 reply->setProperty(challenged, true);
                 auth->setUser(user_);
                 auth->setPassword(password_);
@@ -230,7 +230,7 @@ void DavClient::finished(QNetworkReply* reply, const QByteArray& method, const Q
     }
     // A server that asks for a password in Basic gets one beyond ASCII as UTF-8 (RFC 7617),
     // once, in the same request sent again.
-    if (r.answered() && r.status == 401 && !latin(user_ + password_) &&
+    if (r.answered() && r.status == 401 && !ascii(user_ + password_) &&
         !hasheader(headers, "Authorization") &&
         reply->rawHeader("WWW-Authenticate").trimmed().toLower().startsWith("basic")) {
         Headers withpassword = headers;
