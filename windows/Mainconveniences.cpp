@@ -85,7 +85,9 @@ void TForm1::Setfont1Click() {
         FontDialog1->setObjectName("FontDialog1");
         platform::namefontdialog(*FontDialog1);
     }
-    if (const std::optional<QFont> chosen = FontDialog1->choose(Memo1->font())) {
+    // OK without a change keeps the font as it is named, the desktop's own ("System") too.
+    if (const std::optional<QFont> chosen = FontDialog1->choose(Memo1->font());
+        chosen && *chosen != Memo1->font()) {
         cardfont = cardfontof(*chosen, cardfont, logicalDpiY());
         applycardfont();
     }

@@ -134,15 +134,19 @@ private slots:
         QVERIFY(!g.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     }
 
-    // Cancel leaves the card font as it was and still writes the settings; OK takes the font.
+    // Cancel leaves the card font as it was and still writes the settings; OK takes the font,
+    // and OK with nothing changed leaves it as it was, plain and named as before.
     void setfont_data() {
         QTest::addColumn<bool>("accept");
-        QTest::newRow("Cancel") << false;
-        QTest::newRow("OK") << true;
+        QTest::addColumn<bool>("change");
+        QTest::newRow("Cancel") << false << false;
+        QTest::newRow("OK") << true << true;
+        QTest::newRow("OK with no change") << true << false;
     }
 
     void setfont() {
         QFETCH(bool, accept);
+        QFETCH(bool, change);
         CardWindow w;
         w.writedeck(twocards);
         const std::string ini = "[Position]\nTop=0\n[Params]\nLastCard=2\n";
@@ -157,7 +161,7 @@ private slots:
             fontdialog = true;
             // The card's font as the desktop draws it.
             QCOMPARE(dialog->currentFont().family(), QFontInfo(before).family());
-            if (accept) {
+            if (change) {
                 QFont chosen("Liberation Serif");
                 chosen.setPointSize(14);
                 chosen.setBold(true);
@@ -174,7 +178,7 @@ private slots:
         QVERIFY(written != ini);
         QVERIFY(written.find("LastCard=2") != std::string::npos);
         QVERIFY(written.find("[Font]") != std::string::npos);
-        if (accept) {
+        if (change) {
             QCOMPARE(f.Memo1->font().family(), "Liberation Serif");
             QVERIFY(f.Memo1->font().bold() && f.Memo1->font().underline());
             for (const char* line : {"Name=Liberation Serif\n", "Size=14\n", "Style1=fsbold\n",
@@ -182,8 +186,10 @@ private slots:
                 QVERIFY2(written.find(line) != std::string::npos, line);
         } else {
             QCOMPARE(f.Memo1->font(), before);
+            QVERIFY(!f.Memo1->font().italic());
             QVERIFY(written.find("Name=System\n") != std::string::npos);
             QVERIFY(written.find("Size=10\n") != std::string::npos);
+            QVERIFY(written.find("Style2=\n") != std::string::npos);
         }
     }
 
