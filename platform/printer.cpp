@@ -12,6 +12,7 @@
 #include "platform/accessibility.h"
 #include "platform/dialogform.h"
 #include "platform/printsetupdialog.h"
+#include "platform/warningbox.h"
 
 namespace platform {
 
@@ -72,6 +73,7 @@ bool rundialog(QDialog& dialog) {
 
 bool runprintersetup(QWidget* parent) {
     PrintSetupDialog dialog(Printer(), parent);
+    helpkey(&dialog, 14);  // printing
     if (!rundialog(dialog)) return false;
     dialog.apply();
     return true;

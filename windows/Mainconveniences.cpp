@@ -10,6 +10,7 @@
 #include "platform/cardeditor.h"
 #include "platform/fontdialog.h"
 #include "platform/helpwindow.h"
+#include "platform/warningbox.h"
 #include "windows/Aboutbox.h"
 #include "windows/Main.h"
 #include "windows/Search.h"
@@ -84,6 +85,7 @@ void TForm1::Setfont1Click() {
         FontDialog1 = new platform::FontDialog(this);
         FontDialog1->setObjectName("FontDialog1");
         platform::namefontdialog(*FontDialog1);
+        platform::helpkey(FontDialog1, 1);  // the card window's page tells of Set Font
     }
     // OK without a change keeps the font as it is named, the desktop's own ("System") too.
     if (const std::optional<QFont> chosen = FontDialog1->choose(Memo1->font());

@@ -91,6 +91,7 @@ enum class Window {
     modemsetup,
     printsetup,
     syncsetup,
+    font,
     help
 };
 
@@ -156,6 +157,8 @@ bool onwindow(CardWindow& w, Window which, const Step& step) {
             return modal<platform::PrintSetupDialog>(w, 'M', 'S', step);
         case Window::syncsetup:
             return modal<TSyncSetup>(w, 'C', 'Y', step);
+        case Window::font:
+            return modal<QFontDialog>(w, 'M', 'F', step);
         case Window::help:
             press(Qt::Key_F1);
             return modeless(*f.help(), step);
@@ -284,6 +287,8 @@ private slots:
         QTest::newRow("dialer") << Window::dialer << 20;
         QTest::newRow("modem setup") << Window::modemsetup << 20;
         QTest::newRow("synchronize") << Window::syncsetup << platform::synctopic;
+        QTest::newRow("set font") << Window::font << 1;
+        QTest::newRow("print setup") << Window::printsetup << 14;
     }
 
     void f1openseachwindowshelp() {
