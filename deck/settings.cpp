@@ -73,7 +73,10 @@ CardFont readfont(const ProfileText& ini, const CardFont& current) {
     f.color = ini.ReadInteger(font, "Color", current.color);
     f.name = ini.ReadString(font, "Name", current.name);
     if (const auto pitch = pitchfromword(ini.ReadString(font, "Pitch", ""))) f.pitch = *pitch;
-    f.size = ini.ReadInteger(font, "Size", current.size);
+    // A size no font is drawn at (a damaged file) leaves the card without a visible letter.
+    constexpr int largestsize = 1000;
+    const int size = ini.ReadInteger(font, "Size", current.size);
+    f.size = size > largestsize ? current.size : size;
     // Styles are only added to the designed font's, never taken away.
     for (const StyleKey& style : stylekeys) {
         if (ini.ReadString(font, style.key, "") == style.word) f.*style.flag = true;

@@ -124,6 +124,17 @@ TEST_F(Settings, LaterRunReadsEveryKey) {
     EXPECT_FALSE(s.writefailure);
 }
 
+// A font size beyond any font's (100000 points, or the largest integer) keeps the current one.
+TEST_F(Settings, AnAbsurdFontSizeKeepsTheCurrentOne) {
+    designed.font.size = 9;
+    for (const char* size : {"100000", "2147483647"}) {
+        writefile(path, std::string("[Position]\nTop=50\n[Font]\nSize=") + size + "\n");
+        EXPECT_EQ(read().window.font.size, 9) << size;
+    }
+    writefile(path, "[Position]\nTop=50\n[Font]\nSize=72\n");
+    EXPECT_EQ(read().window.font.size, 72);
+}
+
 TEST_F(Settings, MissingOrUnreadableKeysKeepTheCurrentValues) {
     designed = {11, 12, 13, 14, {}};
     designed.font.name = "Designed";
