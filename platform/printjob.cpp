@@ -8,9 +8,11 @@
 #include <QPrinter>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "deck/deckfile.h"
+#include "deck/files.h"
 #include "deck/ownfiles.h"
 #include "platform/paintercanvas.h"
 #include "platform/printer.h"
@@ -36,28 +38,21 @@ bool wholepdf(const QString& name) {
 // The printout written to a device or a named pipe; why not, when it could not be. A pipe
 // that no program reads from is told at once, instead of waiting for one.
 std::optional<QString> writeout(const QString& printout, const std::filesystem::path& device) {
-    QFile in(printout);
-    if (!in.open(QIODevice::ReadOnly)) return in.errorString();
-    const QByteArray bytes = in.readAll();
+    const auto why = [](int err) { return QString::fromStdString(deck::files::errnotext(err)); };
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    if (!deck::files::readfile(QFile::encodeName(printout).toStdString(), bytes, size))
+        return why(errno);
     const int fd = open(device.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENXIO ? QString("no program reads from it")
-                              : QString::fromStdString(deck::files::errnotext(errno));
+    if (fd < 0) return errno == ENXIO ? QString("no program reads from it") : why(errno);
     if (const int flags = fcntl(fd, F_GETFL); flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const QString why = QString::fromStdString(deck::files::errnotext(n < 0 ? errno : EIO));
-            close(fd);
-            return why;
-        }
-        done += n;
+    errno = 0;  // a write that takes nothing sets none
+    if (!deck::files::writeall(fd, std::string_view(bytes.get(), size))) {
+        const int err = errno != 0 ? errno : EIO;
+        close(fd);
+        return why(err);
     }
-    if (close(fd) != 0 && errno != EINTR)
-        return QString::fromStdString(deck::files::errnotext(errno));
+    if (close(fd) != 0 && errno != EINTR) return why(errno);
     return std::nullopt;
 }
 
